@@ -1,0 +1,17 @@
+#pragma once
+
+#include <stdexcept>
+
+// A cell read or written outside the grid's current columns and rows.
+class GridIndexError : public std::out_of_range
+{
+public:
+    GridIndexError(int col, int row);
+
+    int col() const noexcept { return m_col; }
+    int row() const noexcept { return m_row; }
+
+private:
+    int m_col;
+    int m_row;
+};

@@ -1,0 +1,77 @@
+#include "grid/TextColumn.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// Below this much garbage a column is never worth rewriting.
+constexpr std::size_t kCompactionFloor = 64 * 1024;
+
+} // namespace
+
+void TextColumn::setRowCount(std::size_t rowCount)
+{
+    for (std::size_t row = rowCount; row < m_spans.size(); ++row)
+        dropText(m_spans[row].length);
+    m_spans.resize(rowCount);
+    compactIfWasteful();
+}
+
+void TextColumn::reserve(std::size_t rowCount, std::size_t textBytes)
+{
+    m_spans.reserve(rowCount);
+    m_text.reserve(textBytes);
+}
+
+void TextColumn::setText(std::size_t row, std::string_view text)
+{
+    dropText(m_spans[row].length);
+    if (text.empty()) {
+        m_spans[row] = {0, 0};
+        compactIfWasteful();
+        return;
+    }
+    if (m_text.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("文字列の合計が大きすぎます");
+
+    // The text may be a view of this very column; growing would move it.
+    const char* const base = m_text.data();
+    const bool ownText = base && text.data() >= base && text.data() < base + m_text.size();
+    const std::size_t ownOffset = ownText ? static_cast<std::size_t>(text.data() - base) : 0;
+    m_text.makeRoomFor(text.size());
+    if (ownText)
+        text = {m_text.data() + ownOffset, text.size()};
+
+    const auto offset = static_cast<std::uint32_t>(m_text.size());
+    m_text.append(text.data(), text.size());
+    m_spans[row] = {offset, static_cast<std::uint32_t>(text.size())};
+    compactIfWasteful();
+}
+
+void TextColumn::dropText(std::size_t length)
+{
+    m_garbage += length;
+}
+
+void TextColumn::compactIfWasteful()
+{
+    if (m_garbage >= kCompactionFloor && m_garbage > m_text.size() - m_garbage)
+        compact();
+}
+
+void TextColumn::compact()
+{
+    PodBuffer<char> packed;
+    packed.reserve(m_text.size() - m_garbage);
+    for (std::size_t row = 0; row < m_spans.size(); ++row) {
+        Span& span = m_spans[row];
+        if (span.length == 0)
+            continue;
+        const auto offset = static_cast<std::uint32_t>(packed.size());
+        packed.append(m_text.data() + span.offset, span.length);
+        span.offset = offset;
+    }
+    m_text.swap(packed);
+    m_garbage = 0;
+}
