@@ -73,8 +73,27 @@ signals:
     // in global coordinates.
     void gridContextMenuRequested(const QPoint& globalPoint);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    int dataRowCount() const;
+    int uniformRowHeight() const;
+    int colAtViewportX(int x) const;
+    int rowAtViewportY(int y) const;
+    void moveCursorTo(int gridRow);
+    void scrollRowIntoView(int gridRow);
+    void keepCursorOnDataRow();
+    void forwardHeaderPress(const QMouseEvent& event);
+    void setUpLook();
+    void setUpEvents();
+
     StringGrid& m_grid;
     StringGridModel* m_model;
     DrawCellHandler m_drawCell;
+    // Qt answers a double click outside the cells with a press of its own;
+    // that press was already reported.
+    bool m_pressReported = false;
 };

@@ -1,0 +1,76 @@
+#include "main_window/StringGridModel.h"
+
+#include "grid/StringGrid.h"
+
+StringGridModel::StringGridModel(const StringGrid& grid, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_grid(grid)
+    , m_rowCount(gridDataRowCount())
+    , m_colCount(grid.colCount())
+{
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_colCount;
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return cellText(index.column(), gridRow(index.row()));
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section >= 0 && section < m_rowCount ? QVariant(gridRow(section)) : QVariant();
+    return cellText(section, 0);
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void StringGridModel::refresh()
+{
+    const int rows = gridDataRowCount();
+    if (rows > m_rowCount) {
+        beginInsertRows({}, m_rowCount, rows - 1);
+        m_rowCount = rows;
+        endInsertRows();
+    } else if (rows < m_rowCount) {
+        beginRemoveRows({}, rows, m_rowCount - 1);
+        m_rowCount = rows;
+        endRemoveRows();
+    }
+    if (m_rowCount > 0)
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, m_colCount - 1), {Qt::DisplayRole});
+    emit headerDataChanged(Qt::Horizontal, 0, m_colCount - 1);
+}
+
+int StringGridModel::gridDataRowCount() const
+{
+    return m_grid.rowCount() - 1;
+}
+
+// The grid may have changed since the rows were last announced; a cell that
+// is gone reads as empty instead of throwing in the middle of a paint.
+QString StringGridModel::cellText(int col, int gridRow) const
+{
+    if (col < 0 || col >= m_grid.colCount() || gridRow < 0 || gridRow >= m_grid.rowCount())
+        return {};
+    const std::string_view text = m_grid.cell(col, gridRow);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
