@@ -86,16 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CharTypeCase{"\x80", "OTHER", "stray continuation byte"},
                       CharTypeCase{"\xE3\x81", "OTHER", "truncated hiragana"},
                       CharTypeCase{"\xE3\x81\x41", "OTHER", "hiragana lead with an ASCII third byte"},
-                      CharTypeCase{"\xE3"
-                                   "A",
-                                   "OTHER", "lead byte then ASCII"},
+                      CharTypeCase{"\xE3\x41", "OTHER", "lead byte then ASCII A"},
                       CharTypeCase{"\xC1\x81", "OTHER", "overlong A"},
                       CharTypeCase{"\xE0\x81\x81", "OTHER", "overlong A in three bytes"},
                       CharTypeCase{"\xED\xA0\x80", "OTHER", "encoded surrogate"},
                       CharTypeCase{"\xF0\x8F\xBF\xBF", "OTHER", "overlong four-byte form"},
                       CharTypeCase{"\xF4\x90\x80\x80", "OTHER", "above U+10FFFF"},
-                      CharTypeCase{"\xFF"
-                                   "a",
-                                   "OTHER", "invalid byte then a letter"}));
+                      CharTypeCase{"\xFF\x61", "OTHER", "invalid byte then the letter a"}));
 
 } // namespace
