@@ -1,0 +1,128 @@
+#include "catalogue/CatalogueFile.h"
+
+#include "TempFolder.h"
+#include "catalogue/CatalogueColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+// Shows a failed comparison readably.
+void PrintTo(const LocalDateTime& t, std::ostream* out)
+{
+    *out << t.year << '-' << t.month << '-' << t.day << ' ' << t.hour << ':' << t.minute << ':' << t.second;
+}
+
+namespace {
+
+// Sets the time zone for one test and puts the old one back afterwards.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+void setModified(const std::filesystem::path& file, std::chrono::sys_seconds utc)
+{
+    std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(utc));
+}
+
+TEST(CatalogueFile, PathIsTheFileBesideTheProgram)
+{
+    EXPECT_EQ(catalogueFilePath("/opt/yomikura"),
+              std::filesystem::path("/opt/yomikura/list_person_all_extended_utf8.csv"));
+}
+
+TEST(CatalogueFile, MissingFileDoesNotExist)
+{
+    TempFolder folder;
+    const CatalogueFileInfo info = catalogueFileInfo(folder.path());
+    EXPECT_FALSE(info.exists);
+    EXPECT_FALSE(info.modified);
+}
+
+TEST(CatalogueFile, FolderOfThatNameDoesNotCount)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / kCatalogueFileName);
+    EXPECT_FALSE(catalogueFileInfo(folder.path()).exists);
+}
+
+TEST(CatalogueFile, LinkIsFollowedToItsTarget)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "program");
+    const auto target = folder.write("real.csv", "header\r\n");
+    setModified(target, std::chrono::sys_days{std::chrono::year{2023} / 7 / 14} + std::chrono::hours{12});
+    std::filesystem::create_symlink(target, folder.path() / "program" / kCatalogueFileName);
+
+    const ScopedTimeZone utc("UTC0");
+    const CatalogueFileInfo info = catalogueFileInfo(folder.path() / "program");
+    EXPECT_TRUE(info.exists);
+    ASSERT_TRUE(info.modified);
+    EXPECT_EQ(*info.modified, (LocalDateTime{2023, 7, 14, 12, 0, 0}));
+}
+
+TEST(CatalogueFile, DanglingLinkDoesNotExist)
+{
+    TempFolder folder;
+    std::filesystem::create_symlink(folder.path() / "gone.csv", folder.path() / kCatalogueFileName);
+    EXPECT_FALSE(catalogueFileInfo(folder.path()).exists);
+}
+
+struct LocalTimeCase
+{
+    const char* zone;
+    LocalDateTime expected;
+};
+
+class CatalogueFileLocalTime : public ::testing::TestWithParam<LocalTimeCase>
+{
+};
+
+TEST_P(CatalogueFileLocalTime, ModificationTimeIsLocalTime)
+{
+    TempFolder folder;
+    const auto file = folder.write(std::string(kCatalogueFileName), "header\r\n");
+    using namespace std::chrono;
+    // 2024-03-05 15:04:05.750 UTC; the fraction is dropped, not rounded.
+    setModified(file, sys_days{year{2024} / 3 / 5} + hours{15} + minutes{4} + seconds{5});
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + milliseconds{750});
+
+    const ScopedTimeZone zone(GetParam().zone);
+    const CatalogueFileInfo info = catalogueFileInfo(folder.path());
+    EXPECT_TRUE(info.exists);
+    ASSERT_TRUE(info.modified);
+    EXPECT_EQ(*info.modified, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, CatalogueFileLocalTime,
+                         ::testing::Values(LocalTimeCase{"UTC0", {2024, 3, 5, 15, 4, 5}},
+                                           LocalTimeCase{"JST-9", {2024, 3, 6, 0, 4, 5}},
+                                           LocalTimeCase{"EST5", {2024, 3, 5, 10, 4, 5}}),
+                         [](const auto& info) { return std::string(info.param.zone).substr(0, 3); });
+
+} // namespace
