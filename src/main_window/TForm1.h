@@ -1,0 +1,197 @@
+#pragma once
+
+#include "grid/StringGrid.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QPoint>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <vector>
+
+class Dialogs;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPainter;
+class QProgressBar;
+class QPushButton;
+class QRect;
+class QSplitter;
+class QTimer;
+class StringGridView;
+struct GridCell;
+
+// The program's one window. Every command is a handler of one of its
+// controls; the handlers read the controls, call the core and write the
+// controls back. The two grids behind the views are the program's data.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    using PointerPosition = std::function<QPoint()>;
+    using Today = std::function<std::chrono::year_month_day()>;
+
+    // Starts up at once (FormCreate): any message of the start-up is shown
+    // before the window is. programFolder holds the catalogue file and the
+    // library folder.
+    TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Where the pointer is, in global coordinates; QCursor::pos by default.
+    void setPointerPositionSource(PointerPosition source);
+    // Today's local date for the recent-works lists; localToday by default.
+    void setTodaySource(Today source);
+
+    StringGrid& resultGrid() { return m_resultGrid; }
+    StringGrid& catalogueGrid() { return m_catalogueGrid; }
+    const std::set<int>& selectedRows() const { return SelectedRows; }
+    int lastSelectedRow() const { return LastSelectedRow; }
+    int grid1Cnt() const { return Grid1CNT; }
+    int grid2Cnt() const { return Grid2CNT; }
+    const QString& infoSw() const { return INFOSW; }
+
+public slots:
+    // Catalogue download, storing and the stored-works check.
+    void Button1Click();
+    void MenuItem1Click();
+    void MenuItem3Click();
+
+    // List commands.
+    void Button2Click();
+    void Button5Click();
+    void Button3Click();
+    void Button6Click();
+    void MenuItem2Click();
+    void MenuItem4Click();
+
+    void Button4Click();
+
+    // Marks and positioning in the result grid.
+    void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& point);
+    void StringGrid1DblClick();
+    void PopupMenu1Popup();
+    void PopupMenu2Popup();
+    void MenuItem9Click();
+    void MenuItem10Click();
+    void MenuItem6Click();
+    void MenuItem7Click();
+
+    // Auto-scroll of the catalogue grid.
+    void MenuItem12Click();
+    void MenuItem13Click();
+    void Timer1Timer();
+    void StringGrid2MouseDown();
+
+protected:
+    void FormCreate();
+    void FormDestroy();
+
+    void SetGridMenu();
+    void FileInfoGet();
+    void ReadCSV();
+    void NameSearch();
+
+    void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
+
+private:
+    void buildWindow();
+    void buildTopPanel();
+    void buildCommandArea();
+    void buildGridArea();
+    void buildMenus();
+    void loadPictures();
+    void setAccessibleNames();
+    void wireEvents();
+
+    // Runs one step of the start-up; an error is reported and the start-up
+    // goes on, because the later steps are needed by every command.
+    void runStartupStep(const std::function<void()>& step);
+    void setColumnWidths();
+    void lockWidth();
+    void setMessageListHeight(int height);
+
+    // The start shared by every list command.
+    void startList();
+    // Shows the result grid's new rows, also when a list command failed
+    // part-way, so the view never reads rows that are gone.
+    template<typename Fill>
+    void refillResultGrid(Fill&& fill);
+    void listRecentWorks(int dateColumn);
+
+    GridCell cellUnderPointer(const StringGridView& view) const;
+    void startAutoScroll(int interval);
+
+    const std::filesystem::path m_programFolder;
+    Dialogs& m_dialogs;
+    PointerPosition m_pointerPosition;
+    Today m_today;
+
+    // The grids come before their views, which keep references to them.
+    StringGrid m_resultGrid;
+    StringGrid m_catalogueGrid;
+
+    std::set<int> SelectedRows;
+    int LastSelectedRow = -1;
+    int Grid1CNT = 0;
+    int Grid2CNT = 0;
+    QString INFOSW;
+
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Panel10 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QFrame* Panel6 = nullptr;
+    QLabel* Panel8 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLabel* Panel9 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QLabel* Panel7 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    StringGridView* StringGrid1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    StringGridView* StringGrid2 = nullptr;
+
+    std::vector<QIcon> ImageList1;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItem1 = nullptr;
+    QAction* MenuItem3 = nullptr;
+    QAction* MenuItem5 = nullptr;
+    QAction* MenuItem4 = nullptr;
+    QAction* MenuItem9 = nullptr;
+    QAction* MenuItem10 = nullptr;
+    QAction* MenuItem8 = nullptr;
+    QAction* MenuItem6 = nullptr;
+    QAction* MenuItem7 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* MenuItem2 = nullptr;
+    QAction* MenuItem11 = nullptr;
+    QAction* MenuItem12 = nullptr;
+    QAction* MenuItem13 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
