@@ -17,6 +17,7 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (!m_drawCell)
         return;
     painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     m_drawCell(*painter, index.column(), StringGridModel::gridRow(index.row()), option.rect);
     painter->restore();
 }

@@ -15,9 +15,15 @@ void StringGridHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     if (!m_drawCell)
         return;
     painter->save();
+    // The base class hands the painter back clipped to nothing when it came
+    // without a clip; the caption cell is what may be drawn on.
+    painter->setClipRect(rect);
     m_drawCell(*painter, logicalIndex, 0, rect);
     painter->restore();
+    painter->save();
+    painter->setClipRect(rect);
     drawCellLines(*painter, rect);
+    painter->restore();
 }
 
 // The handler paints over the style's section frame, so the caption cell
@@ -27,9 +33,7 @@ void StringGridHeader::drawCellLines(QPainter& painter, const QRect& rect) const
     QStyleOption option;
     option.initFrom(this);
     const auto colour = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
-    painter.save();
     painter.setPen(QColor::fromRgba(colour));
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-    painter.restore();
 }

@@ -1,0 +1,569 @@
+#include "main_window/StringGridView.h"
+
+#include "grid/StringGrid.h"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString cellText(int col, int row)
+{
+    return row == 0 ? QStringLiteral("見出し%1").arg(col) : QStringLiteral("行%1列%2").arg(row).arg(col);
+}
+
+void fillGrid(StringGrid& grid, int dataRows)
+{
+    grid.setRowCount(dataRows + 1);
+    for (int row = 0; row <= dataRows; ++row)
+        for (int col = 0; col < grid.colCount(); ++col)
+            grid.setCell(col, row, cellText(col, row).toStdString());
+}
+
+// A shown view whose cells area is exactly the given size in rows and pixels,
+// so the clamping has known numbers to work against.
+class ShownGrid
+{
+public:
+    ShownGrid(int cols, int dataRows, double rowsHigh, int viewportWidth = 400, int colWidth = 100)
+        : grid(cols, 1)
+    {
+        fillGrid(grid, dataRows);
+        view = std::make_unique<StringGridView>(grid);
+        for (int col = 0; col < cols; ++col)
+            view->setColWidth(col, colWidth);
+        view->gridChanged();
+        view->resize(viewportWidth + 100, 300);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            qFatal("the grid window was not shown");
+        setCellsArea(viewportWidth, static_cast<int>(rowsHigh * rowHeight()));
+    }
+
+    int rowHeight() const { return view->verticalHeader()->defaultSectionSize(); }
+
+    void setCellsArea(int width, int height)
+    {
+        // Twice, as the vertical scroll bar may come or go with the new height.
+        for (int pass = 0; pass < 2; ++pass) {
+            const QSize frame = view->size() - view->viewport()->size();
+            view->resize(frame + QSize(width, height));
+            QCoreApplication::processEvents();
+        }
+        if (view->viewport()->size() != QSize(width, height))
+            qFatal("could not size the cells area");
+    }
+
+    // Centre of a data cell or of a caption, in the view's own coordinates.
+    QPoint cellCentre(int col, int row) const
+    {
+        if (row == 0) {
+            QHeaderView* header = view->horizontalHeader();
+            const int x = header->sectionViewportPosition(col) + header->sectionSize(col) / 2;
+            return header->viewport()->mapTo(view.get(), QPoint(x, header->height() / 2));
+        }
+        const QRect rect = view->visualRect(view->model()->index(row - 1, col));
+        return view->viewport()->mapTo(view.get(), rect.center());
+    }
+
+    QWindow* window() const { return view->windowHandle(); }
+
+    StringGrid grid;
+    std::unique_ptr<StringGridView> view;
+};
+
+bool rowFullyVisible(const StringGridView& view, int row)
+{
+    const QRect rect = view.visualRect(view.model()->index(row - 1, 0));
+    return rect.top() >= 0 && rect.bottom() < view.viewport()->height();
+}
+
+// At the end of its range Qt lines the last row up with the bottom edge, so
+// the row above the top row may show in part; the top row is the first one
+// that starts inside the view (or the last row, in a view lower than a row).
+int firstWholeRow(const StringGridView& view)
+{
+    const int modelRow = view.rowAt(0);
+    const bool cut = view.rowViewportPosition(modelRow) < 0;
+    const bool isLast = modelRow == view.model()->rowCount() - 1;
+    return modelRow + (cut && !isLast ? 1 : 0) + 1;
+}
+
+int firstWholeCol(const StringGridView& view)
+{
+    const int col = view.columnAt(0);
+    const bool cut = view.columnViewportPosition(col) < 0;
+    const bool isLast = col == view.model()->columnCount() - 1;
+    return col + (cut && !isLast ? 1 : 0);
+}
+
+struct DrawCall
+{
+    int col;
+    int row;
+    QRect rect;
+};
+
+constexpr QRgb white = 0xffffffff;
+constexpr QRgb yellow = 0xffffff00;
+
+} // namespace
+
+class StringGridViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void topRowIsClamped_data();
+    void topRowIsClamped();
+    void cursorRowIsClampedAndScrolledIntoView_data();
+    void cursorRowIsClampedAndScrolledIntoView();
+    void cursorRowWithoutDataRowsStaysOff();
+    void cursorRowDoesNotUndoLeftCol();
+    void leftColIsClamped_data();
+    void leftColIsClamped();
+    void mouseToCellNeverLeavesTheGrid_data();
+    void mouseToCellNeverLeavesTheGrid();
+    void mouseToCellFollowsScrolling();
+    void pressIsReportedBeforeTheCursorMoves();
+    void pressOnHeaderIsReportedAsRowZero();
+    void doubleClickBelowLastRowIsReportedAfterItsPress();
+    void contextMenuIsRequestedOverCellsAndHeader();
+    void rowSelectSelectsOneWholeRow();
+    void cellSelectExtendsByDragging();
+    void drawHandlerPaintsCaptionsAndCells();
+    void captionsKeepTheStyleLookWithoutHandler();
+    void gridChangedFollowsShrinkAndGrow();
+    void shrunkGridPaintsBeforeItIsReported();
+    void cellsAreReachableThroughAccessibility();
+};
+
+void StringGridViewTest::topRowIsClamped_data()
+{
+    QTest::addColumn<int>("dataRows");
+    QTest::addColumn<double>("rowsHigh");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected");
+
+    // 100 rows, 10 fit: rows 91..100 fill the view, so 91 is the largest top.
+    QTest::newRow("long, in range") << 100 << 10.5 << 50 << 50;
+    QTest::newRow("long, past the end") << 100 << 10.5 << 1000 << 91;
+    QTest::newRow("long, last row") << 100 << 10.5 << 100 << 91;
+    QTest::newRow("long, header row") << 100 << 10.5 << 0 << 1;
+    QTest::newRow("long, negative") << 100 << 10.5 << -5 << 1;
+    QTest::newRow("exactly fits") << 10 << 10.0 << 5 << 1;
+    QTest::newRow("one row more than fits") << 11 << 10.0 << 5 << 2;
+    QTest::newRow("short") << 5 << 10.5 << 4 << 1;
+    QTest::newRow("one data row") << 1 << 10.5 << 1 << 1;
+    QTest::newRow("no data rows") << 0 << 10.5 << 3 << 1;
+    // Only a view lower than one row lets the last row become the top row.
+    QTest::newRow("lower than a row, last row") << 100 << 0.5 << 100 << 100;
+    QTest::newRow("lower than a row, past the end") << 100 << 0.5 << 1000 << 100;
+    QTest::newRow("lower than a row, one data row") << 1 << 0.5 << 1 << 1;
+}
+
+void StringGridViewTest::topRowIsClamped()
+{
+    QFETCH(int, dataRows);
+    QFETCH(double, rowsHigh);
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+
+    ShownGrid shown(3, dataRows, rowsHigh);
+    shown.view->setTopRow(requested);
+    QCOMPARE(shown.view->topRow(), expected);
+    if (dataRows > 0)
+        QCOMPARE(firstWholeRow(*shown.view), expected);
+}
+
+void StringGridViewTest::cursorRowIsClampedAndScrolledIntoView_data()
+{
+    QTest::addColumn<int>("startTop");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expectedRow");
+    QTest::addColumn<int>("expectedTop");
+
+    // 100 rows, 10 fit.
+    QTest::newRow("already in view") << 1 << 5 << 5 << 1;
+    QTest::newRow("below the view, ends at the bottom") << 1 << 70 << 70 << 61;
+    QTest::newRow("above the view, ends at the top") << 80 << 50 << 50 << 50;
+    QTest::newRow("past the end") << 1 << 1000 << 100 << 91;
+    QTest::newRow("header row") << 50 << 0 << 1 << 1;
+    QTest::newRow("negative") << 50 << -3 << 1 << 1;
+}
+
+void StringGridViewTest::cursorRowIsClampedAndScrolledIntoView()
+{
+    QFETCH(int, startTop);
+    QFETCH(int, requested);
+    QFETCH(int, expectedRow);
+    QFETCH(int, expectedTop);
+
+    ShownGrid shown(3, 100, 10.5);
+    shown.view->setTopRow(startTop);
+    shown.view->setRow(requested);
+    QCOMPARE(shown.view->row(), expectedRow);
+    QCOMPARE(shown.view->topRow(), expectedTop);
+    QVERIFY(rowFullyVisible(*shown.view, expectedRow));
+}
+
+void StringGridViewTest::cursorRowWithoutDataRowsStaysOff()
+{
+    ShownGrid empty(3, 0, 10.5);
+    QCOMPARE(empty.view->row(), 0);
+    empty.view->setRow(3);
+    QCOMPARE(empty.view->row(), 0);
+    QCOMPARE(empty.view->topRow(), 1);
+
+    // Lower than one row: the row cannot be fully visible, so it goes to the top.
+    ShownGrid low(3, 100, 0.5);
+    low.view->setRow(40);
+    QCOMPARE(low.view->row(), 40);
+    QCOMPARE(low.view->topRow(), 40);
+}
+
+void StringGridViewTest::cursorRowDoesNotUndoLeftCol()
+{
+    ShownGrid shown(8, 200, 10.5, 350);
+    QCOMPARE(shown.view->row(), 1);
+    shown.view->setTopRow(1);
+    shown.view->setLeftCol(1);
+    shown.view->setRow(200);
+    QCOMPARE(shown.view->leftCol(), 1);
+    shown.view->setTopRow(200);
+    QCOMPARE(shown.view->row(), 200);
+    QCOMPARE(shown.view->topRow(), 191);
+}
+
+void StringGridViewTest::leftColIsClamped_data()
+{
+    QTest::addColumn<int>("viewportWidth");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected");
+
+    // 8 columns of 100 pixels; 350 pixels hold 3, so columns 5..7 fill the view.
+    QTest::newRow("in range") << 350 << 2 << 2;
+    QTest::newRow("past the end") << 350 << 7 << 5;
+    QTest::newRow("far past the end") << 350 << 100 << 5;
+    QTest::newRow("negative") << 350 << -1 << 0;
+    QTest::newRow("all columns fit") << 900 << 3 << 0;
+    QTest::newRow("narrower than a column") << 50 << 7 << 7;
+}
+
+void StringGridViewTest::leftColIsClamped()
+{
+    QFETCH(int, viewportWidth);
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+
+    ShownGrid shown(8, 30, 5.5, viewportWidth);
+    QVERIFY(!shown.view->horizontalScrollBar()->isVisible());
+    shown.view->setLeftCol(requested);
+    QCOMPARE(shown.view->leftCol(), expected);
+    QCOMPARE(firstWholeCol(*shown.view), expected);
+}
+
+void StringGridViewTest::mouseToCellNeverLeavesTheGrid_data()
+{
+    QTest::addColumn<int>("dataRows");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("expectedCol");
+    QTest::addColumn<int>("expectedRow");
+
+    QTest::newRow("data cell") << 3 << "cell 1 2" << 1 << 2;
+    QTest::newRow("header") << 3 << "header 2" << 2 << 0;
+    QTest::newRow("below the last row") << 3 << "below 1" << 1 << 3;
+    QTest::newRow("right of the last column") << 3 << "right 2" << 2 << 2;
+    QTest::newRow("right of the header") << 3 << "right 0" << 2 << 0;
+    QTest::newRow("below and right") << 3 << "corner" << 2 << 3;
+    QTest::newRow("header only, cells area") << 0 << "below 1" << 1 << 0;
+    QTest::newRow("header only, header") << 0 << "header 1" << 1 << 0;
+    QTest::newRow("header only, corner") << 0 << "corner" << 2 << 0;
+}
+
+void StringGridViewTest::mouseToCellNeverLeavesTheGrid()
+{
+    QFETCH(int, dataRows);
+    QFETCH(QString, where);
+    QFETCH(int, expectedCol);
+    QFETCH(int, expectedRow);
+
+    // Three columns of 100 pixels in a 400 pixel wide view, ten rows high.
+    ShownGrid shown(3, dataRows, 10.5);
+    const QStringList parts = where.split(' ');
+    const int arg = parts.size() > 1 ? parts[1].toInt() : 0;
+    const QPoint bottomRight =
+        shown.view->viewport()->mapTo(shown.view.get(), QPoint(395, 10 * shown.rowHeight()));
+    QPoint point;
+    if (parts[0] == "cell")
+        point = shown.cellCentre(arg, 2);
+    else if (parts[0] == "header")
+        point = shown.cellCentre(arg, 0);
+    else if (parts[0] == "below")
+        point = QPoint(shown.cellCentre(arg, 0).x(), bottomRight.y());
+    else if (parts[0] == "right")
+        point = QPoint(bottomRight.x(), shown.cellCentre(0, arg).y());
+    else
+        point = bottomRight;
+
+    const GridCell cell = shown.view->mouseToCell(point);
+    QCOMPARE(cell.col, expectedCol);
+    QCOMPARE(cell.row, expectedRow);
+}
+
+void StringGridViewTest::mouseToCellFollowsScrolling()
+{
+    ShownGrid shown(8, 100, 10.5, 350);
+    shown.view->setTopRow(50);
+    shown.view->setLeftCol(2);
+    const QPoint firstCell = shown.view->viewport()->mapTo(shown.view.get(), QPoint(5, 5));
+    const GridCell cell = shown.view->mouseToCell(firstCell);
+    QCOMPARE(cell.col, 2);
+    QCOMPARE(cell.row, 50);
+}
+
+void StringGridViewTest::pressIsReportedBeforeTheCursorMoves()
+{
+    ShownGrid shown(3, 20, 10.5);
+    shown.view->setRowSelect(true);
+    std::vector<int> cursorAtPress;
+    QObject::connect(shown.view.get(), &StringGridView::gridMousePressed, shown.view.get(),
+                     [&] { cursorAtPress.push_back(shown.view->row()); });
+    QSignalSpy pressed(shown.view.get(), &StringGridView::gridMousePressed);
+
+    const QPoint point = shown.cellCentre(2, 4);
+    QTest::mouseClick(shown.window(), Qt::LeftButton, Qt::ShiftModifier, point);
+
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(pressed[0][0].value<Qt::MouseButton>(), Qt::LeftButton);
+    QCOMPARE(pressed[0][1].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+    QCOMPARE(pressed[0][2].toPoint(), point);
+    QCOMPARE(shown.view->mouseToCell(pressed[0][2].toPoint()).row, 4);
+    QCOMPARE(cursorAtPress, std::vector<int>{1});
+    QCOMPARE(shown.view->row(), 4);
+}
+
+void StringGridViewTest::pressOnHeaderIsReportedAsRowZero()
+{
+    ShownGrid shown(3, 20, 10.5);
+    shown.view->setRow(5);
+    QSignalSpy pressed(shown.view.get(), &StringGridView::gridMousePressed);
+
+    QTest::mouseClick(shown.window(), Qt::RightButton, Qt::NoModifier, shown.cellCentre(1, 0));
+
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(pressed[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+    const GridCell cell = shown.view->mouseToCell(pressed[0][2].toPoint());
+    QCOMPARE(cell.col, 1);
+    QCOMPARE(cell.row, 0);
+    QCOMPARE(shown.view->row(), 5);
+}
+
+void StringGridViewTest::doubleClickBelowLastRowIsReportedAfterItsPress()
+{
+    ShownGrid shown(3, 3, 10.5);
+    shown.view->setRowSelect(true);
+    std::vector<QString> events;
+    QObject::connect(shown.view.get(), &StringGridView::gridMousePressed, shown.view.get(),
+                     [&] { events.push_back("press"); });
+    QObject::connect(shown.view.get(), &StringGridView::gridDoubleClicked, shown.view.get(),
+                     [&] { events.push_back("double"); });
+
+    const QPoint below = shown.view->viewport()->mapTo(shown.view.get(), QPoint(50, 8 * shown.rowHeight()));
+    QCOMPARE(shown.view->mouseToCell(below).row, 3);
+    QTest::mouseDClick(shown.window(), Qt::LeftButton, Qt::NoModifier, below);
+
+    const std::vector<QString> expected{"press", "press", "double"};
+    QCOMPARE(events, expected);
+}
+
+void StringGridViewTest::contextMenuIsRequestedOverCellsAndHeader()
+{
+    ShownGrid shown(3, 20, 10.5);
+    QSignalSpy menu(shown.view.get(), &StringGridView::gridContextMenuRequested);
+
+    const QPoint onCell = shown.cellCentre(1, 3);
+    QTest::mouseClick(shown.window(), Qt::RightButton, Qt::NoModifier, onCell);
+    const QPoint onHeader = shown.cellCentre(2, 0);
+    QTest::mouseClick(shown.window(), Qt::RightButton, Qt::NoModifier, onHeader);
+
+    QCOMPARE(menu.count(), 2);
+    const QPoint cellGlobal = menu[0][0].toPoint();
+    const QPoint headerGlobal = menu[1][0].toPoint();
+    QCOMPARE(cellGlobal, shown.view->mapToGlobal(onCell));
+    QCOMPARE(headerGlobal, shown.view->mapToGlobal(onHeader));
+    QCOMPARE(shown.view->mouseToCell(shown.view->mapFromGlobal(cellGlobal)).row, 3);
+    QCOMPARE(shown.view->mouseToCell(shown.view->mapFromGlobal(headerGlobal)).row, 0);
+}
+
+void StringGridViewTest::rowSelectSelectsOneWholeRow()
+{
+    ShownGrid shown(3, 20, 10.5);
+    shown.view->setRowSelect(true);
+    QTest::mousePress(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(1, 2));
+    QTest::mouseMove(shown.window(), shown.cellCentre(1, 6));
+    QTest::mouseRelease(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(1, 6));
+
+    const QModelIndexList rows = shown.view->selectionModel()->selectedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].row() + 1, shown.view->row());
+    QCOMPARE(shown.view->selectionModel()->selectedIndexes().size(), 3);
+}
+
+void StringGridViewTest::cellSelectExtendsByDragging()
+{
+    ShownGrid shown(3, 20, 10.5);
+    QTest::mousePress(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(0, 2));
+    QTest::mouseMove(shown.window(), shown.cellCentre(1, 4));
+    QTest::mouseRelease(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(1, 4));
+
+    QCOMPARE(shown.view->selectionModel()->selectedIndexes().size(), 6);
+    QVERIFY(shown.view->selectionModel()->selectedRows().isEmpty());
+}
+
+void StringGridViewTest::drawHandlerPaintsCaptionsAndCells()
+{
+    ShownGrid shown(3, 20, 10.5);
+    shown.view->setRowSelect(true);
+    shown.view->setRow(1);
+    std::vector<DrawCall> calls;
+    shown.view->setDrawCellHandler([&](QPainter& painter, int col, int row, const QRect& rect) {
+        calls.push_back({col, row, rect});
+        painter.fillRect(rect, row == 2 ? QColor(yellow) : QColor(white));
+        painter.setPen(Qt::black);
+        painter.drawText(rect.topLeft() + QPoint(2, 2), QStringLiteral("■"));
+    });
+
+    const QImage image = shown.view->grab().toImage();
+
+    std::set<std::pair<int, int>> drawn;
+    for (const DrawCall& call : calls)
+        drawn.insert({call.col, call.row});
+    for (int col = 0; col < 3; ++col) {
+        QVERIFY2(drawn.count({col, 0}), "every caption goes through the handler");
+        QVERIFY2(drawn.count({col, 1}) && drawn.count({col, 2}), "every data cell goes through the handler");
+    }
+    for (const DrawCall& call : calls)
+        if (call.row > 0)
+            QCOMPARE(call.rect, shown.view->visualRect(shown.view->model()->index(call.row - 1, call.col)));
+
+    // The handler's colours win over the style's caption and cursor-row look.
+    const auto pixel = [&](int col, int row, QPoint offset) {
+        return image.pixel(shown.cellCentre(col, row) + offset);
+    };
+    QCOMPARE(pixel(1, 0, {0, 0}), white);
+    QCOMPARE(pixel(1, 1, {0, 0}), white);
+    QCOMPARE(pixel(1, 2, {0, 0}), yellow);
+
+    // Cell lines come after the handler, on the data cells and the captions.
+    const QRect row2 = shown.view->visualRect(shown.view->model()->index(1, 1));
+    const QPoint lineBelowRow2 =
+        shown.view->viewport()->mapTo(shown.view.get(), row2.bottomLeft() + QPoint(10, 1));
+    QVERIFY(image.pixel(lineBelowRow2) != yellow && image.pixel(lineBelowRow2) != white);
+    QHeaderView* header = shown.view->horizontalHeader();
+    const QPoint captionRightEdge = header->mapTo(
+        shown.view.get(),
+        QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2));
+    QVERIFY(image.pixel(captionRightEdge) != white);
+
+    // The handler's text is drawn where it put it.
+    bool blackInCell = false;
+    const QPoint cellTopLeft = shown.view->viewport()->mapTo(shown.view.get(), row2.topLeft());
+    for (int y = 0; y < row2.height(); ++y)
+        for (int x = 0; x < 20; ++x)
+            blackInCell = blackInCell || qGray(image.pixel(cellTopLeft + QPoint(x, y))) < 64;
+    QVERIFY(blackInCell);
+}
+
+void StringGridViewTest::captionsKeepTheStyleLookWithoutHandler()
+{
+    ShownGrid shown(3, 20, 10.5);
+    const QImage image = shown.view->grab().toImage();
+    const QPoint inCaption = shown.cellCentre(1, 0) + QPoint(35, 0);
+    QVERIFY(image.pixel(inCaption) != white);
+}
+
+void StringGridViewTest::gridChangedFollowsShrinkAndGrow()
+{
+    ShownGrid shown(3, 100, 10.5);
+    shown.view->setColWidth(1, 123);
+    shown.view->setRow(80);
+    shown.view->setTopRow(85);
+
+    fillGrid(shown.grid, 9);
+    shown.grid.setCell(2, 9, "最後");
+    shown.view->gridChanged();
+    QCOMPARE(shown.view->model()->rowCount(), 9);
+    QVERIFY(shown.view->row() >= 1 && shown.view->row() <= 9);
+    QCOMPARE(shown.view->topRow(), 1);
+    QCOMPARE(shown.view->model()->index(8, 2).data().toString(), QStringLiteral("最後"));
+    QCOMPARE(shown.view->colWidth(1), 123);
+    QCOMPARE(shown.view->mouseToCell(shown.view->viewport()->mapTo(shown.view.get(), QPoint(5, 200))).row, 9);
+
+    shown.grid.setRowCount(1);
+    shown.view->gridChanged();
+    QCOMPARE(shown.view->model()->rowCount(), 0);
+    QCOMPARE(shown.view->row(), 0);
+    QCOMPARE(shown.view->topRow(), 1);
+    QCOMPARE(shown.view->mouseToCell(shown.cellCentre(1, 0) + QPoint(0, 100)).row, 0);
+
+    fillGrid(shown.grid, 30);
+    shown.grid.setCell(0, 0, "番号");
+    shown.view->gridChanged();
+    QCOMPARE(shown.view->model()->rowCount(), 30);
+    QCOMPARE(shown.view->row(), 1);
+    QCOMPARE(shown.view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("番号"));
+    QCOMPARE(shown.view->model()->index(29, 1).data().toString(), cellText(1, 30));
+    shown.view->setTopRow(30);
+    QCOMPARE(shown.view->topRow(), 21);
+    QCOMPARE(shown.view->colWidth(1), 123);
+}
+
+void StringGridViewTest::shrunkGridPaintsBeforeItIsReported()
+{
+    ShownGrid shown(3, 20, 10.5);
+    shown.grid.setRowCount(2);
+    const QImage image = shown.view->grab().toImage();
+    QVERIFY(!image.isNull());
+    QCOMPARE(shown.view->model()->index(5, 0).data().toString(), QString());
+    shown.view->gridChanged();
+    QCOMPARE(shown.view->model()->rowCount(), 1);
+}
+
+void StringGridViewTest::cellsAreReachableThroughAccessibility()
+{
+    ShownGrid shown(3, 5, 10.5);
+    shown.view->setAccessibleName(QStringLiteral("抽出結果"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown.view.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Table);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("抽出結果"));
+    QAccessibleTableInterface* table = accessible->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 5);
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->columnDescription(2), cellText(2, 0));
+
+    QAccessibleInterface* cell = table->cellAt(3, 1);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), cellText(1, 4));
+    QAccessibleTableCellInterface* cellInfo = cell->tableCellInterface();
+    QVERIFY(cellInfo);
+    QCOMPARE(cellInfo->rowIndex(), 3);
+    QCOMPARE(cellInfo->columnIndex(), 1);
+}
+
+QTEST_MAIN(StringGridViewTest)
+#include "StringGridViewTest.moc"
