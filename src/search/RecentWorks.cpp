@@ -3,6 +3,7 @@
 #include "search/WorkSearch.h"
 
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -63,15 +64,13 @@ int listRecentWorks(const StringGrid& catalogue, int dateColumn, std::chrono::ye
     // One cut-off for the whole scan, not one per row.
     const std::chrono::year_month_day cutOff = recentCutOff(today);
     startList(result);
-    int count = 0;
+    std::vector<int> recentRows;
     const int rowCount = catalogue.rowCount();
     for (int row = 1; row < rowCount; ++row) {
         const std::optional<std::chrono::year_month_day> date =
             parseCatalogueDate(catalogue.cell(dateColumn, row));
-        if (date && *date >= cutOff) {
-            copyRow(catalogue, row, result);
-            ++count;
-        }
+        if (date && *date >= cutOff)
+            recentRows.push_back(row);
     }
-    return count;
+    return copyRows(catalogue, recentRows, result);
 }

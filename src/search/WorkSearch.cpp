@@ -3,6 +3,9 @@
 #include "catalogue/CatalogueColumns.h"
 #include "search/CharType.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct SearchColumns
@@ -30,18 +33,15 @@ bool cellMatches(std::string_view cell, std::string_view text)
     return !cell.empty() && cell.find(text) != std::string_view::npos;
 }
 
-// One pass over the catalogue's data rows; copies every match.
-int listMatches(const StringGrid& catalogue, int column, std::string_view text, StringGrid& result)
+// One pass over the catalogue's data rows: the numbers of the rows whose
+// cell in the column holds the text, appended in catalogue order.
+void collectMatches(const StringGrid& catalogue, int column, std::string_view text, std::vector<int>& rows)
 {
-    int count = 0;
     const int rowCount = catalogue.rowCount();
     for (int row = 1; row < rowCount; ++row) {
-        if (cellMatches(catalogue.cell(column, row), text)) {
-            copyRow(catalogue, row, result);
-            ++count;
-        }
+        if (cellMatches(catalogue.cell(column, row), text))
+            rows.push_back(row);
     }
-    return count;
 }
 
 } // namespace
@@ -59,12 +59,32 @@ int copyRow(const StringGrid& catalogue, int catalogueRow, StringGrid& result)
     return row;
 }
 
+int copyRows(const StringGrid& catalogue, std::span<const int> catalogueRows, StringGrid& result)
+{
+    // Growing the result cell by cell would move its text again and again on
+    // long lists; measuring first lets each column grow once.
+    std::size_t largestColumnBytes = 0;
+    for (int col = 0; col < kResultColumnCount; ++col) {
+        std::size_t bytes = 0;
+        for (const int row : catalogueRows)
+            bytes += catalogue.cell(col, row).size();
+        largestColumnBytes = std::max(largestColumnBytes, bytes);
+    }
+    result.reserve(result.rowCount() + static_cast<int>(catalogueRows.size()), largestColumnBytes);
+
+    for (const int row : catalogueRows)
+        copyRow(catalogue, row, result);
+    return static_cast<int>(catalogueRows.size());
+}
+
 int searchAuthors(const StringGrid& catalogue, std::string_view text, StringGrid& result)
 {
     startList(result);
     if (text.empty())
         return 0;
-    return listMatches(catalogue, searchColumnsFor(CharType(text)).author, text, result);
+    std::vector<int> matches;
+    collectMatches(catalogue, searchColumnsFor(CharType(text)).author, text, matches);
+    return copyRows(catalogue, matches, result);
 }
 
 int searchTitles(const StringGrid& catalogue, std::string_view text, StringGrid& result)
@@ -73,6 +93,10 @@ int searchTitles(const StringGrid& catalogue, std::string_view text, StringGrid&
     if (text.empty())
         return 0;
     const SearchColumns columns = searchColumnsFor(CharType(text));
-    const int titleMatches = listMatches(catalogue, columns.title, text, result);
-    return titleMatches + listMatches(catalogue, columns.subtitle, text, result);
+    // Title matches first, then subtitle matches; a work matching in both is
+    // in both groups.
+    std::vector<int> matches;
+    collectMatches(catalogue, columns.title, text, matches);
+    collectMatches(catalogue, columns.subtitle, text, matches);
+    return copyRows(catalogue, matches, result);
 }

@@ -2,6 +2,7 @@
 
 #include "grid/StringGrid.h"
 
+#include <span>
 #include <string_view>
 
 // The searches that fill the result grid from the catalogue grid, and the two
@@ -20,6 +21,10 @@ void startList(StringGrid& result);
 // Appends a copy of the catalogue row's first eight cells (No .. 作品URL,
 // unchanged, No included) and returns the number of the new row.
 int copyRow(const StringGrid& catalogue, int catalogueRow, StringGrid& result);
+
+// Appends copies of these catalogue rows, in the order given (a row may come
+// more than once), and returns how many it appended.
+int copyRows(const StringGrid& catalogue, std::span<const int> catalogueRows, StringGrid& result);
 
 // Lists every catalogue row whose author contains the text, in catalogue
 // order, and returns how many. An empty text lists nothing.
