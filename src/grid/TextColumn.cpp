@@ -1,5 +1,6 @@
 #include "grid/TextColumn.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -62,6 +63,24 @@ void TextColumn::compactIfWasteful()
 
 void TextColumn::compact()
 {
+    // Texts written row after row (a list cut back and filled again) lie in
+    // row order: squeeze them down in place, so the column keeps its pages
+    // instead of faulting in a fresh buffer on the next fill.
+    if (textsInRowOrder()) {
+        std::size_t packedSize = 0;
+        for (std::size_t row = 0; row < m_spans.size(); ++row) {
+            Span& span = m_spans[row];
+            if (span.length == 0)
+                continue;
+            std::memmove(m_text.data() + packedSize, m_text.data() + span.offset, span.length);
+            span.offset = static_cast<std::uint32_t>(packedSize);
+            packedSize += span.length;
+        }
+        m_text.resize(packedSize);
+        m_garbage = 0;
+        return;
+    }
+
     PodBuffer<char> packed;
     packed.reserve(m_text.size() - m_garbage);
     for (std::size_t row = 0; row < m_spans.size(); ++row) {
@@ -74,4 +93,18 @@ void TextColumn::compact()
     }
     m_text.swap(packed);
     m_garbage = 0;
+}
+
+bool TextColumn::textsInRowOrder() const noexcept
+{
+    std::size_t end = 0;
+    for (std::size_t row = 0; row < m_spans.size(); ++row) {
+        const Span span = m_spans[row];
+        if (span.length == 0)
+            continue;
+        if (span.offset < end)
+            return false;
+        end = std::size_t{span.offset} + span.length;
+    }
+    return true;
 }

@@ -36,6 +36,7 @@ private:
     void dropText(std::size_t length);
     void compactIfWasteful();
     void compact();
+    bool textsInRowOrder() const noexcept;
 
     PodBuffer<char> m_text;
     PodBuffer<Span> m_spans;

@@ -165,6 +165,29 @@ TEST(StringGrid, RepeatedRefillsKeepTheHeaderAndEveryCell)
     EXPECT_EQ(grid.cell(0, 1), "round49row0col0");
 }
 
+TEST(StringGrid, CellsSurviveSqueezingWhetherTextsLieInRowOrderOrNot)
+{
+    // Rows written from the last to the first leave their texts in reverse
+    // row order. Emptying a large cell then forces a squeeze.
+    for (const bool reverseOrder : {false, true}) {
+        StringGrid grid(1, 7);
+        grid.setCell(0, 0, "head");
+        for (int i = 1; i <= 5; ++i) {
+            const int row = reverseOrder ? 6 - i : i;
+            grid.setCell(0, row, "row" + std::to_string(row) + std::string(100, 'x'));
+        }
+        grid.setCell(0, 6, std::string(200 * 1024, 'g'));
+        grid.setCell(0, 6, "");
+        EXPECT_EQ(grid.cell(0, 0), "head") << reverseOrder;
+        for (int row = 1; row <= 5; ++row)
+            EXPECT_EQ(grid.cell(0, row), "row" + std::to_string(row) + std::string(100, 'x')) << reverseOrder;
+        EXPECT_EQ(grid.cell(0, 6), "") << reverseOrder;
+        grid.setCell(0, 6, "after");
+        EXPECT_EQ(grid.cell(0, 6), "after") << reverseOrder;
+        EXPECT_EQ(grid.cell(0, 5), "row5" + std::string(100, 'x')) << reverseOrder;
+    }
+}
+
 TEST(StringGrid, CopiesAndSwapsAreIndependent)
 {
     StringGrid a(2, 2);
