@@ -5,6 +5,8 @@
 #include "catalogue/CsvLineReader.h"
 #include "catalogue/Readings.h"
 
+#include <algorithm>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -137,7 +139,7 @@ StringGrid freshGridWithHeaderOf(const StringGrid& catalogue, std::size_t fileSi
     for (int col = 0; col < catalogue.colCount(); ++col)
         fresh.setCell(col, 0, catalogue.cell(col, 0));
     const std::size_t rows = fileSize / kBytesPerRecordEstimate + 1;
-    fresh.reserve(static_cast<int>(std::min<std::size_t>(rows, INT32_MAX)),
+    fresh.reserve(static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max())),
                   fileSize / kColumnShareOfFileDivisor);
     return fresh;
 }
