@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -35,7 +36,9 @@ constexpr std::chrono::year_month_day kCatalogueToday{std::chrono::year{2026}, s
 std::filesystem::path makeCatalogue()
 {
     const std::filesystem::path file = std::filesystem::path(YOMIKURA_BENCH_DIR) / "catalogue_25000.csv";
-    if (std::filesystem::exists(file))
+    std::error_code error;
+    const auto made = std::filesystem::last_write_time(file, error);
+    if (!error && made >= std::filesystem::last_write_time(YOMIKURA_MAKE_CATALOGUE))
         return file;
     const std::string command = std::string("python3 '") + YOMIKURA_MAKE_CATALOGUE + "' '" + file.string() +
                                 "' " + std::to_string(kFullSizeRecords);
