@@ -22,8 +22,7 @@ std::runtime_error readError(const std::filesystem::path& file)
 CsvLineReader::CsvLineReader(const std::filesystem::path& file, std::size_t chunkSize)
     : m_path(file)
     , m_file(file, std::ios::binary)
-    , m_chunkSize(std::max<std::size_t>(chunkSize, 1))
-    , m_buffer(m_chunkSize)
+    , m_buffer(std::max<std::size_t>(chunkSize, 1))
 {
     if (!m_file.is_open())
         throw readError(m_path);

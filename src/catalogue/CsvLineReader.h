@@ -18,7 +18,7 @@ class CsvLineReader
 public:
     static constexpr std::size_t kDefaultChunkSize = 256 * 1024;
 
-    // Throws std::runtime_error if the file cannot be opened.
+    // Throws std::runtime_error if the file cannot be opened or read.
     explicit CsvLineReader(const std::filesystem::path& file, std::size_t chunkSize = kDefaultChunkSize);
 
     // The next line without its line break, or nothing at the end of the
@@ -41,7 +41,6 @@ private:
     std::filesystem::path m_path;
     std::ifstream m_file;
     std::size_t m_fileSize = 0;
-    std::size_t m_chunkSize;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0; // first byte not yet handed out
     std::size_t m_end = 0;   // end of the bytes read so far
