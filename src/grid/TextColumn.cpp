@@ -1,5 +1,6 @@
 #include "grid/TextColumn.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -37,9 +38,11 @@ void TextColumn::setText(std::size_t row, std::string_view text)
         throw std::length_error("文字列の合計が大きすぎます");
 
     // The text may be a view of this very column; growing would move it.
-    const char* const base = m_text.data();
-    const bool ownText = base && text.data() >= base && text.data() < base + m_text.size();
-    const std::size_t ownOffset = ownText ? static_cast<std::size_t>(text.data() - base) : 0;
+    // Compared as addresses, since the text need not lie in this column at all.
+    const auto textAddress = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
+    const bool ownText = base != 0 && textAddress >= base && textAddress < base + m_text.size();
+    const std::size_t ownOffset = ownText ? textAddress - base : 0;
     m_text.makeRoomFor(text.size());
     if (ownText)
         text = {m_text.data() + ownOffset, text.size()};
