@@ -48,10 +48,6 @@ bool InputBlocker::isUserInput(const QEvent& event)
     case QEvent::DragMove:
     case QEvent::Drop:
         return true;
-    case QEvent::Close:
-        // Closing the window in the middle of a command is refused; a close
-        // that the program asks for itself goes through.
-        return event.spontaneous();
     default:
         return false;
     }

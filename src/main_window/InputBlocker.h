@@ -9,8 +9,9 @@
 class QEvent;
 
 // While one lives, the application drops every input event (keys, mouse,
-// wheel, touch, context menus, close requests from the user) but lets paint,
-// timer and posted events through. A long command holds one so the window
+// wheel, touch, context menus, drops) but lets paint, timer and posted events
+// through. Closing the window only hides it; the command still runs to its
+// end before the program ends. A long command holds one so the window
 // keeps repainting and its progress bar moves, yet no second command can start
 // before the first has ended.
 class InputBlocker : public QObject

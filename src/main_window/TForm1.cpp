@@ -44,6 +44,7 @@ constexpr int kProgressBarHeight = 20;
 constexpr int kMessageListDesignHeight = 31;
 constexpr int kSplitterHeight = 6;
 constexpr int kCatalogueGridHeight = 114;
+constexpr int kCatalogueGridMinimumHeight = 30;
 constexpr int kFastScrollInterval = 50;
 constexpr int kSlowScrollInterval = 200;
 constexpr int kMenuPictureCount = 9;
@@ -367,6 +368,8 @@ void TForm1::buildGridArea()
 
     StringGrid2 = new StringGridView(m_catalogueGrid, Splitter1);
     StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+    // The reader may drag the splitter down until less than one row shows.
+    StringGrid2->setMinimumHeight(kCatalogueGridMinimumHeight);
 
     for (StringGridView* grid : {StringGrid1, StringGrid2}) {
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -487,60 +490,63 @@ void TForm1::setAccessibleNames()
 
 void TForm1::wireEvents()
 {
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button1, &QPushButton::clicked, this, reported(&TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, reported(&TForm1::Button2Click));
+    connect(Button5, &QPushButton::clicked, this, reported(&TForm1::Button5Click));
+    connect(Button3, &QPushButton::clicked, this, reported(&TForm1::Button3Click));
+    connect(Button6, &QPushButton::clicked, this, reported(&TForm1::Button6Click));
+    connect(Button4, &QPushButton::clicked, this, reported(&TForm1::Button4Click));
 
-    connect(StringGrid1, &StringGridView::gridMousePressed, this, &TForm1::StringGrid1MouseDown);
-    connect(StringGrid1, &StringGridView::gridDoubleClicked, this, &TForm1::StringGrid1DblClick);
+    connect(StringGrid1, &StringGridView::gridMousePressed, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& point) {
+                runReportingErrors([&] { StringGrid1MouseDown(button, modifiers, point); });
+            });
+    connect(StringGrid1, &StringGridView::gridDoubleClicked, this, reported(&TForm1::StringGrid1DblClick));
     connect(StringGrid1, &StringGridView::gridContextMenuRequested, PopupMenu1,
             [this](const QPoint& globalPoint) { PopupMenu1->popup(globalPoint); });
     StringGrid1->setDrawCellHandler([this](QPainter& painter, int col, int row, const QRect& rect) {
         StringGrid1DrawCell(painter, col, row, rect);
     });
 
-    connect(StringGrid2, &StringGridView::gridMousePressed, this, &TForm1::StringGrid2MouseDown);
+    connect(StringGrid2, &StringGridView::gridMousePressed, this, reported(&TForm1::StringGrid2MouseDown));
     connect(StringGrid2, &StringGridView::gridContextMenuRequested, PopupMenu2,
             [this](const QPoint& globalPoint) { PopupMenu2->popup(globalPoint); });
 
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
-    connect(PopupMenu2, &QMenu::aboutToShow, this, &TForm1::PopupMenu2Popup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, reported(&TForm1::PopupMenu1Popup));
+    connect(PopupMenu2, &QMenu::aboutToShow, this, reported(&TForm1::PopupMenu2Popup));
 
-    connect(MenuItem1, &QAction::triggered, this, &TForm1::MenuItem1Click);
-    connect(MenuItem3, &QAction::triggered, this, &TForm1::MenuItem3Click);
-    connect(MenuItem4, &QAction::triggered, this, &TForm1::MenuItem4Click);
-    connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9Click);
-    connect(MenuItem10, &QAction::triggered, this, &TForm1::MenuItem10Click);
-    connect(MenuItem6, &QAction::triggered, this, &TForm1::MenuItem6Click);
-    connect(MenuItem7, &QAction::triggered, this, &TForm1::MenuItem7Click);
-    connect(MenuItem2, &QAction::triggered, this, &TForm1::MenuItem2Click);
-    connect(MenuItem12, &QAction::triggered, this, &TForm1::MenuItem12Click);
-    connect(MenuItem13, &QAction::triggered, this, &TForm1::MenuItem13Click);
+    connect(MenuItem1, &QAction::triggered, this, reported(&TForm1::MenuItem1Click));
+    connect(MenuItem3, &QAction::triggered, this, reported(&TForm1::MenuItem3Click));
+    connect(MenuItem4, &QAction::triggered, this, reported(&TForm1::MenuItem4Click));
+    connect(MenuItem9, &QAction::triggered, this, reported(&TForm1::MenuItem9Click));
+    connect(MenuItem10, &QAction::triggered, this, reported(&TForm1::MenuItem10Click));
+    connect(MenuItem6, &QAction::triggered, this, reported(&TForm1::MenuItem6Click));
+    connect(MenuItem7, &QAction::triggered, this, reported(&TForm1::MenuItem7Click));
+    connect(MenuItem2, &QAction::triggered, this, reported(&TForm1::MenuItem2Click));
+    connect(MenuItem12, &QAction::triggered, this, reported(&TForm1::MenuItem12Click));
+    connect(MenuItem13, &QAction::triggered, this, reported(&TForm1::MenuItem13Click));
 
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, reported(&TForm1::Timer1Timer));
 }
 
 // ---------------------------------------------------------------- start-up and exit
 
 void TForm1::FormCreate()
 {
-    runStartupStep([this] { setColumnWidths(); });
-    runStartupStep([this] { SetGridMenu(); });
-    runStartupStep([this] { FileInfoGet(); });
+    runReportingErrors([this] { setColumnWidths(); });
+    runReportingErrors([this] { SetGridMenu(); });
+    runReportingErrors([this] { FileInfoGet(); });
     if (INFOSW.isEmpty()) {
-        runStartupStep([this] { ReadCSV(); });
+        runReportingErrors([this] { ReadCSV(); });
     }
-    runStartupStep([this] { lockWidth(); });
-    runStartupStep([this] { setMessageListHeight(0); });
-    runStartupStep([this] { StringGrid1->setRowSelect(true); });
-    runStartupStep([this] {
+    runReportingErrors([this] { lockWidth(); });
+    runReportingErrors([this] { setMessageListHeight(0); });
+    runReportingErrors([this] { StringGrid1->setRowSelect(true); });
+    runReportingErrors([this] {
         SelectedRows.clear();
         LastSelectedRow = -1;
     });
-    runStartupStep([this] { WorkFolder(m_programFolder).createHidden(); });
+    runReportingErrors([this] { WorkFolder(m_programFolder).createHidden(); });
 }
 
 void TForm1::FormDestroy()
@@ -548,13 +554,18 @@ void TForm1::FormDestroy()
     SelectedRows.clear();
 }
 
-void TForm1::runStartupStep(const std::function<void()>& step)
+void TForm1::runReportingErrors(const std::function<void()>& command)
 {
     try {
-        step();
+        command();
     } catch (const std::exception& error) {
         m_dialogs.showErrorReport(QString::fromUtf8(error.what()));
     }
+}
+
+std::function<void()> TForm1::reported(void (TForm1::*handler)())
+{
+    return [this, handler] { runReportingErrors([this, handler] { (this->*handler)(); }); };
 }
 
 void TForm1::setColumnWidths()

@@ -111,9 +111,13 @@ private:
     void setAccessibleNames();
     void wireEvents();
 
-    // Runs one step of the start-up; an error is reported and the start-up
-    // goes on, because the later steps are needed by every command.
-    void runStartupStep(const std::function<void()>& step);
+    // Runs a command or a step of the start-up and reports its error, if any,
+    // with the standard error report. The start-up goes on after a failed
+    // step, because the later steps are needed by every command; and no error
+    // unwinds through the toolkit's code, which is not built for it.
+    void runReportingErrors(const std::function<void()>& command);
+    // A slot for a control's signal that runs the handler that way.
+    std::function<void()> reported(void (TForm1::*handler)());
     void setColumnWidths();
     void lockWidth();
     void setMessageListHeight(int height);

@@ -1,0 +1,361 @@
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <set>
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kWhite(255, 255, 255);
+
+std::chrono::year_month_day longAgo()
+{
+    return std::chrono::year_month_day{std::chrono::year(1990), std::chrono::month(1), std::chrono::day(1)};
+}
+
+} // namespace
+
+// Marks in the result grid, their drawing, positioning and the row the
+// context menus record.
+class SelectionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A shown window whose result grid lists the works of one author search.
+    static void listAuthor(WindowUnderTest& window, const QString& author)
+    {
+        window.control<QLineEdit>("Edit2")->setText(author);
+        window.form->Button2Click();
+    }
+
+    // Every work of the sample: the recent list from long ago lists them all.
+    static void listEverything(WindowUnderTest& window)
+    {
+        window.form->setTodaySource(longAgo);
+        window.form->Button3Click();
+        QCOMPARE(window.form->resultGrid().rowCount(), kSampleWorks + 1);
+    }
+
+    static void doubleClickRow(WindowUnderTest& window, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        StringGridView* view = window.resultView();
+        const QPoint point = rowPoint(*view, row);
+        window.pointAt(view->viewport()->mapToGlobal(point));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, modifiers, point);
+    }
+
+    static void pressRow(WindowUnderTest& window, int row, Qt::MouseButton button,
+                         Qt::KeyboardModifiers modifiers)
+    {
+        StringGridView* view = window.resultView();
+        const QPoint point = rowPoint(*view, row);
+        window.pointAt(view->viewport()->mapToGlobal(point));
+        QTest::mousePress(view->viewport(), button, modifiers, point);
+        QTest::mouseRelease(view->viewport(), button, modifiers, point);
+    }
+
+    static std::set<int> rows(std::initializer_list<int> numbers) { return std::set<int>(numbers); }
+
+    // The colour of a grid row, away from its text: near the right end of a
+    // column.
+    static QColor rowColour(const QImage& picture, const StringGridView& view, int row, int col)
+    {
+        const int modelRow = row - 1;
+        const int x = view.columnViewportPosition(col) + view.columnWidth(col) - 6;
+        const int y = view.rowViewportPosition(modelRow) + view.rowHeight(modelRow) - 4;
+        return picture.pixelColor(x, y);
+    }
+
+    static QImage pictureOf(const StringGridView& view) { return view.viewport()->grab().toImage(); }
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void aDoubleClickTogglesTheRowAndMovesTheAnchor()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+
+        doubleClickRow(window, 4);
+        QCOMPARE(window.form->selectedRows(), rows({4}));
+        QCOMPARE(window.form->lastSelectedRow(), 4);
+        doubleClickRow(window, 2);
+        QCOMPARE(window.form->selectedRows(), rows({2, 4}));
+        doubleClickRow(window, 4);
+        QCOMPARE(window.form->selectedRows(), rows({2}));
+        QCOMPARE(window.form->lastSelectedRow(), 4);
+    }
+
+    void aDoubleClickOnTheHeaderOrAnEmptyGridMarksNothing()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+        doubleClickRow(window, 3);
+
+        window.pointAt(headerPoint(*window.resultView()));
+        window.form->StringGrid1DblClick();
+        QCOMPARE(window.form->selectedRows(), rows({3}));
+        QCOMPARE(window.form->lastSelectedRow(), 3);
+
+        listAuthor(window, "夏目");
+        StringGridView* view = window.resultView();
+        const QPoint point(30, 40);
+        window.pointAt(view->viewport()->mapToGlobal(point));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(window.form->selectedRows(), rows({3}));
+        QCOMPARE(window.form->lastSelectedRow(), 3);
+    }
+
+    void aDoubleClickOnARowWithoutNumberMarksNothing()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+        window.form->resultGrid().setCell(0, 5, "");
+        doubleClickRow(window, 5);
+        QVERIFY(window.form->selectedRows().empty());
+        QCOMPARE(window.form->lastSelectedRow(), -1);
+    }
+
+    void aDoubleClickBelowTheLastRowTogglesTheLastRow()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+        StringGridView* view = window.resultView();
+        const QPoint point(30, view->viewport()->height() - 3);
+        window.pointAt(view->viewport()->mapToGlobal(point));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(window.form->selectedRows(), rows({11}));
+    }
+
+    void shiftPressesMarkRangesFromTheAnchor()
+    {
+        WindowUnderTest window;
+        window.show();
+        listEverything(window);
+
+        pressRow(window, 5, Qt::LeftButton, Qt::ShiftModifier);
+        QVERIFY2(window.form->selectedRows().empty(), "no anchor yet");
+
+        doubleClickRow(window, 3);
+        pressRow(window, 7, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(window.form->selectedRows(), rows({3, 4, 5, 6, 7}));
+        pressRow(window, 5, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(window.form->selectedRows(), rows({3, 4, 5, 6, 7}));
+        QCOMPARE(window.form->lastSelectedRow(), 3);
+
+        pressRow(window, 1, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(window.form->selectedRows(), rows({1, 2, 3, 4, 5, 6, 7}));
+        pressRow(window, 10, Qt::RightButton, Qt::ShiftModifier);
+        pressRow(window, 10, Qt::LeftButton, Qt::ControlModifier);
+        pressRow(window, 10, Qt::LeftButton, {});
+        QCOMPARE(window.form->selectedRows(), rows({1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    void aShiftPressOnTheHeaderMarksNothing()
+    {
+        WindowUnderTest window;
+        window.show();
+        listEverything(window);
+        doubleClickRow(window, 3);
+        const QPoint header = window.resultView()->mapFromGlobal(headerPoint(*window.resultView()));
+        window.form->StringGrid1MouseDown(Qt::LeftButton, Qt::ShiftModifier, header);
+        QCOMPARE(window.form->selectedRows(), rows({3}));
+    }
+
+    void aShiftDoubleClickMarksTheRangeAndUnmarksTheRow()
+    {
+        WindowUnderTest window;
+        window.show();
+        listEverything(window);
+        doubleClickRow(window, 3);
+        doubleClickRow(window, 7, Qt::ShiftModifier);
+        QCOMPARE(window.form->selectedRows(), rows({3, 4, 5, 6}));
+        QCOMPARE(window.form->lastSelectedRow(), 7);
+    }
+
+    void selectAllAndClear()
+    {
+        WindowUnderTest window;
+        listAuthor(window, "芥川");
+        window.pointAt(window.resultView()->viewport()->mapToGlobal(rowPoint(*window.resultView(), 2)));
+        window.form->StringGrid1DblClick();
+        QCOMPARE(window.form->lastSelectedRow(), 2);
+
+        window.control<QAction>("MenuItem9")->trigger();
+        std::set<int> all;
+        for (int row = 1; row <= 11; ++row) {
+            all.insert(row);
+        }
+        QCOMPARE(window.form->selectedRows(), all);
+        QCOMPARE(window.form->lastSelectedRow(), 2);
+
+        window.control<QAction>("MenuItem10")->trigger();
+        QVERIFY(window.form->selectedRows().empty());
+        QCOMPARE(window.form->lastSelectedRow(), 2);
+
+        listAuthor(window, "夏目");
+        window.control<QAction>("MenuItem9")->trigger();
+        QVERIFY(window.form->selectedRows().empty());
+    }
+
+    void marksStayOnTheirRowNumbersAcrossLists()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+        doubleClickRow(window, 9);
+
+        window.control<QLineEdit>("Edit4")->setText("クリスマス");
+        window.form->Button5Click();
+        QCOMPARE(window.form->resultGrid().rowCount(), 4);
+        QCOMPARE(window.form->selectedRows(), rows({9}));
+        QCOMPARE(window.form->lastSelectedRow(), 9);
+        const QImage shortList = pictureOf(*window.resultView());
+        for (int row = 1; row <= 3; ++row) {
+            QCOMPARE(rowColour(shortList, *window.resultView(), row, 3), kWhite);
+        }
+
+        listAuthor(window, "アーヴィング");
+        QCOMPARE(rowColour(pictureOf(*window.resultView()), *window.resultView(), 9, 3), kYellow);
+    }
+
+    void markedRowsAreYellowAcrossAllColumnsAndTheRestWhite()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+        doubleClickRow(window, 2);
+        doubleClickRow(window, 5);
+        StringGridView* view = window.resultView();
+        view->setRow(3); // the cursor row is drawn like any other
+
+        const QImage picture = pictureOf(*view);
+        for (int col = 0; col < 7; ++col) {
+            QCOMPARE(rowColour(picture, *view, 2, col), kYellow);
+            QCOMPARE(rowColour(picture, *view, 5, col), kYellow);
+            QCOMPARE(rowColour(picture, *view, 1, col), kWhite);
+            QCOMPARE(rowColour(picture, *view, 3, col), kWhite);
+            QCOMPARE(rowColour(picture, *view, 4, col), kWhite);
+        }
+
+        // The text is black, from two pixels into the cell.
+        const QRect cell(view->columnViewportPosition(0), view->rowViewportPosition(1), view->columnWidth(0),
+                         view->rowHeight(1));
+        int dark = 0;
+        int firstDarkX = cell.right();
+        for (int y = cell.top(); y < cell.bottom(); ++y) {
+            for (int x = cell.left() + 1; x < cell.right() - 1; ++x) {
+                if (picture.pixelColor(x, y).lightness() < 60) {
+                    ++dark;
+                    firstDarkX = std::min(firstDarkX, x);
+                }
+            }
+        }
+        QVERIFY(dark > 10);
+        QVERIFY(firstDarkX >= cell.left() + 2);
+        QVERIFY(firstDarkX <= cell.left() + 5);
+
+        const QImage header = view->horizontalHeader()->viewport()->grab().toImage();
+        QCOMPARE(header.pixelColor(view->columnWidth(0) + view->columnWidth(1) - 6, header.height() - 4),
+                 kWhite);
+    }
+
+    void goToTheLastShowsItAtTheBottomWithTheCursor()
+    {
+        WindowUnderTest window;
+        window.show();
+        listEverything(window);
+        StringGridView* view = window.resultView();
+
+        window.control<QAction>("MenuItem7")->trigger();
+
+        QCOMPARE(view->row(), kSampleWorks);
+        const QRect last = view->visualRect(view->model()->index(kSampleWorks - 1, 0));
+        QVERIFY(last.top() >= 0);
+        QVERIFY(last.bottom() < view->viewport()->height());
+        QVERIFY(last.bottom() + last.height() >= view->viewport()->height());
+        QVERIFY(view->topRow() > 1);
+    }
+
+    void goToTheFirstShowsRowOneAndScrollsTheNumberOut()
+    {
+        WindowUnderTest window;
+        window.show();
+        listEverything(window);
+        StringGridView* view = window.resultView();
+        window.form->MenuItem7Click();
+
+        window.control<QAction>("MenuItem6")->trigger();
+
+        QCOMPARE(view->topRow(), 1);
+        QCOMPARE(view->leftCol(), 1);
+        QCOMPARE(view->row(), kSampleWorks);
+        QVERIFY(view->columnViewportPosition(0) < 0);
+    }
+
+    void positioningAnEmptyListDoesNothing()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "夏目");
+        window.form->MenuItem7Click();
+        window.form->MenuItem6Click();
+        QCOMPARE(window.resultView()->row(), 0);
+        QVERIFY(window.dialogs.messages.empty());
+    }
+
+    void aRightClickRecordsTheRowAndOpensTheMenu()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+        doubleClickRow(window, 2);
+        StringGridView* view = window.resultView();
+        const QPoint point = rowPoint(*view, 6, 2);
+        window.pointAt(view->viewport()->mapToGlobal(point));
+
+        QContextMenuEvent request(QContextMenuEvent::Mouse, point, window.pointer);
+        QApplication::sendEvent(view->viewport(), &request);
+
+        auto* menu = window.control<QMenu>("PopupMenu1");
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(window.form->grid1Cnt(), 6);
+        QCOMPARE(window.form->selectedRows(), rows({2}));
+        menu->close();
+    }
+
+    void theMenusRecordTheHeaderRowAsZero()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAuthor(window, "芥川");
+        window.pointAt(window.resultView()->viewport()->mapToGlobal(rowPoint(*window.resultView(), 4)));
+        window.form->PopupMenu1Popup();
+        QCOMPARE(window.form->grid1Cnt(), 4);
+
+        for (StringGridView* view : {window.resultView(), window.catalogueView()}) {
+            window.pointAt(headerPoint(*view));
+            const QPoint local = view->horizontalHeader()->viewport()->mapFromGlobal(window.pointer);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, local, window.pointer);
+            QApplication::sendEvent(view->horizontalHeader()->viewport(), &request);
+        }
+        QCOMPARE(window.form->grid1Cnt(), 0);
+        QCOMPARE(window.form->grid2Cnt(), 0);
+        window.control<QMenu>("PopupMenu1")->close();
+        window.control<QMenu>("PopupMenu2")->close();
+    }
+};
+
+QTEST_MAIN(SelectionTest)
+#include "SelectionTest.moc"
