@@ -1,6 +1,7 @@
 #include "LocaleText.h"
 #include "WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -434,6 +435,34 @@ private slots:
                      ->style()
                      ->pixelMetric(QStyle::PM_SmallIconSize, nullptr, window.control<QMenu>("PopupMenu2")),
                  46);
+    }
+
+    void theMenuItemsAndButtonsAreReachedThroughTheAccessibilityTree()
+    {
+        WindowUnderTest window;
+        QAccessibleInterface* menu =
+            QAccessible::queryAccessibleInterface(window.control<QMenu>("PopupMenu1"));
+        QVERIFY(menu);
+        QCOMPARE(menu->childCount(), 9);
+        QCOMPARE(menu->child(0)->text(QAccessible::Name), QString("書庫格納"));
+        QCOMPARE(menu->child(8)->text(QAccessible::Name), QString("最後に位置づけ"));
+
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(window.control<QPushButton>("Button5"));
+        QVERIFY(button);
+        QCOMPARE(button->text(QAccessible::Name), QString("作品名を検索"));
+        QCOMPARE(button->role(), QAccessible::Button);
+    }
+
+    void thePicturesComeFromTheResources()
+    {
+        WindowUnderTest window;
+        window.show();
+        QVERIFY(!window.form->windowIcon().isNull());
+        const QPixmap picture = window.control<QLabel>("Image1")->pixmap();
+        QVERIFY(!picture.isNull());
+        // The square picture fits the box of 105 x 104 with its proportions.
+        QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(104, 104));
     }
 
     void theDashItemsDoNothing()
