@@ -31,6 +31,9 @@ public:
     StringGrid& grid() const { return m_grid; }
 
     // Call after the grid's rows or cells changed, so the view shows them.
+    // Like a string grid whose row count is set, the view keeps its cursor
+    // row and top row by number, clamped to the rows that remain; a grid
+    // that gains its first data rows gets the cursor on row 1.
     void gridChanged();
 
     void setColWidth(int col, int width);
