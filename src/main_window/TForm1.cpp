@@ -675,11 +675,21 @@ void TForm1::refillResultGrid(Fill&& fill)
     try {
         count = fill();
     } catch (...) {
-        StringGrid1->gridChanged();
+        showNewList();
         throw;
     }
-    StringGrid1->gridChanged();
+    showNewList();
     Edit6->setText(LocaleText::countText(count));
+}
+
+void TForm1::showNewList()
+{
+    // The list was cut back to its header before it was filled again, which
+    // brings a string grid back to its first row; the view only sees the end
+    // result, so it is taken there explicitly.
+    StringGrid1->gridChanged();
+    StringGrid1->setTopRow(1);
+    StringGrid1->setRow(1);
 }
 
 void TForm1::NameSearch()

@@ -128,6 +128,7 @@ private:
     // part-way, so the view never reads rows that are gone.
     template<typename Fill>
     void refillResultGrid(Fill&& fill);
+    void showNewList();
     void listRecentWorks(int dateColumn);
 
     GridCell cellUnderPointer(const StringGridView& view) const;

@@ -265,6 +265,26 @@ private slots:
         QCOMPARE(window.control<QLineEdit>("Edit6")->text(), QString::number(kSampleWorks));
     }
 
+    void aNewListIsShownFromItsFirstRow()
+    {
+        WindowUnderTest window(false);
+        writeLargeCatalogue(window.folder.cataloguePath(), 400);
+        window.start();
+        window.show();
+        StringGridView* view = window.resultView();
+
+        window.control<QLineEdit>("Edit2")->setText("山田");
+        window.form->Button2Click();
+        view->setRow(300);
+        QVERIFY(view->topRow() > 200);
+
+        window.control<QLineEdit>("Edit2")->setText("山田1");
+        window.form->Button2Click();
+        QCOMPARE(window.form->resultGrid().rowCount(), 1 + 1 + 10 + 100);
+        QCOMPARE(view->topRow(), 1);
+        QCOMPARE(view->row(), 1);
+    }
+
     void largeCountsAreGrouped()
     {
         WindowUnderTest window(false);
