@@ -694,14 +694,7 @@ void TForm1::showNewList()
 
 void TForm1::NameSearch()
 {
-    startList();
-    Edit4->clear();
-    const QByteArray text = Edit2->text().toUtf8();
-    refillResultGrid([this, &text] {
-        return searchAuthors(m_catalogueGrid,
-                             std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                             m_resultGrid);
-    });
+    searchTyped(*Edit2, *Edit4, searchAuthors);
 }
 
 void TForm1::Button2Click()
@@ -711,13 +704,18 @@ void TForm1::Button2Click()
 
 void TForm1::Button5Click()
 {
+    searchTyped(*Edit4, *Edit2, searchTitles);
+}
+
+void TForm1::searchTyped(const QLineEdit& typed, QLineEdit& emptied, TypedSearch search)
+{
     startList();
-    Edit2->clear();
-    const QByteArray text = Edit4->text().toUtf8();
-    refillResultGrid([this, &text] {
-        return searchTitles(m_catalogueGrid,
-                            std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                            m_resultGrid);
+    emptied.clear();
+    const QByteArray text = typed.text().toUtf8();
+    refillResultGrid([this, &text, search] {
+        return search(m_catalogueGrid,
+                      std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                      m_resultGrid);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 class Dialogs;
@@ -129,6 +130,9 @@ private:
     template<typename Fill>
     void refillResultGrid(Fill&& fill);
     void showNewList();
+    // An author or title search for the text typed in one box; the other box is emptied.
+    using TypedSearch = int (*)(const StringGrid& catalogue, std::string_view text, StringGrid& result);
+    void searchTyped(const QLineEdit& typed, QLineEdit& emptied, TypedSearch search);
     void listRecentWorks(int dateColumn);
 
     GridCell cellUnderPointer(const StringGridView& view) const;
