@@ -10,8 +10,9 @@ YomikuraApplication::YomikuraApplication(int& argc, char** argv, std::unique_ptr
     : QApplication(argc, argv)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<MessageBoxDialogs>())
 {
+    // No display name: the toolkit would add it to every window title, and a
+    // message box's caption must read exactly as given ("青空文庫").
     setApplicationName(Dialogs::programCaption());
-    setApplicationDisplayName(Dialogs::programCaption());
     setApplicationVersion(QStringLiteral("1.01"));
 
     // Message boxes and menus use the application font: give it Japanese
