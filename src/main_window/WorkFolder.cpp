@@ -63,8 +63,12 @@ void WorkFolder::createHidden() const
 
 void WorkFolder::remove() const
 {
+    // Only a folder (or a link to one) is the work folder; a link goes, not
+    // what it points to, so nothing outside the library can be deleted here.
     std::error_code error;
-    std::filesystem::remove_all(path(), error);
+    if (std::filesystem::is_directory(path(), error)) {
+        std::filesystem::remove_all(path(), error);
+    }
 }
 
 void WorkFolder::hide() const

@@ -73,6 +73,15 @@ private slots:
         QVERIFY(window.dialogs.messages.empty());
     }
 
+    void aFileInPlaceOfTheWorkFolderIsLeftAlone()
+    {
+        WindowUnderTest window;
+        std::filesystem::remove_all(window.folder.workFolder());
+        writeFile(window.folder.workFolder(), "not a folder");
+        window.form->Button4Click();
+        QVERIFY(std::filesystem::is_regular_file(window.folder.workFolder()));
+    }
+
     void closingTheWindowLeavesTheWorkFolder()
     {
         WindowUnderTest window;
