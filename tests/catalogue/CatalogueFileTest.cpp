@@ -99,6 +99,11 @@ struct LocalTimeCase
     LocalDateTime expected;
 };
 
+void PrintTo(const LocalTimeCase& c, std::ostream* os)
+{
+    *os << c.zone;
+}
+
 class CatalogueFileLocalTime : public ::testing::TestWithParam<LocalTimeCase>
 {
 };

@@ -124,6 +124,11 @@ struct RealRowCase
     std::array<std::string, kCatalogueColumnCount> cells;
 };
 
+void PrintTo(const RealRowCase& c, std::ostream* os)
+{
+    *os << "row " << c.row;
+}
+
 class ReadCSVRealRows : public ::testing::TestWithParam<RealRowCase>
 {
 };
@@ -226,6 +231,11 @@ struct UrlCase
     bool loaded;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ReadCSVArchiveUrl : public ::testing::TestWithParam<UrlCase>
 {
 };
@@ -273,6 +283,11 @@ struct NoRecordCase
     const char* name;
     std::string text;
 };
+
+void PrintTo(const NoRecordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadCSVWithoutRecords : public ::testing::TestWithParam<NoRecordCase>
 {

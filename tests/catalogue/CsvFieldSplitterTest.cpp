@@ -15,6 +15,11 @@ struct SplitCase
     std::vector<std::string> fields;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<std::string> splitAll(std::string line, std::size_t maxFields = 1000)
 {
     CsvFieldSplitter splitter;

@@ -18,6 +18,11 @@ struct LineCase
     std::vector<std::string> lines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::string kBom = "\xEF\xBB\xBF";
 
 std::vector<std::string> readAllLines(const std::filesystem::path& file, std::size_t chunkSize)

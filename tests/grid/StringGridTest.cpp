@@ -92,6 +92,11 @@ struct OutOfRange
     const char* message;
 };
 
+void PrintTo(const OutOfRange& c, std::ostream* os)
+{
+    *os << "Cell[" << c.col << "," << c.row << "]";
+}
+
 class StringGridOutOfRange : public testing::TestWithParam<OutOfRange>
 {
 };

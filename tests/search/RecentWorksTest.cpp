@@ -26,6 +26,12 @@ struct CutOffCase
     year_month_day cutOff;
 };
 
+void PrintTo(const CutOffCase& c, std::ostream* os)
+{
+    *os << static_cast<int>(c.today.year()) << "-" << static_cast<unsigned>(c.today.month()) << "-"
+        << static_cast<unsigned>(c.today.day());
+}
+
 class RecentCutOff : public ::testing::TestWithParam<CutOffCase>
 {
 };
