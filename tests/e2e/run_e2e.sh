@@ -80,8 +80,10 @@ if [[ ! -x "$YOMIKURA_E2E_PROGRAM" ]]; then
 fi
 
 # Xvfb picks a free display number itself and writes it to fd 3 once it
-# accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# accepts connections. Without -noreset it resets whenever its last client
+# leaves (the display check, the accessibility bus launcher), and refuses
+# connections meanwhile: the program could then find no display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 300); do
     if grep -q '[0-9]' "$work/display" 2>/dev/null || ! kill -0 "$xvfb_pid" 2>/dev/null; then
