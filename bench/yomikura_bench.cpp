@@ -125,14 +125,22 @@ void BM_ReadCSV(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCSV)->Unit(benchmark::kMillisecond);
 
-void BM_NameSearch(benchmark::State& state, const char* text)
+using Search = int (*)(const StringGrid& catalogue, std::string_view text, StringGrid& result);
+
+// One list command, repeated on the full catalogue.
+void runSearch(benchmark::State& state, Search search, const char* text)
 {
     const StringGrid& catalogue = loadedCatalogue();
     StringGrid result = emptyResult();
     int found = 0;
     for (auto _ : state)
-        found = searchAuthors(catalogue, text, result);
+        found = search(catalogue, text, result);
     state.counters["found"] = found;
+}
+
+void BM_NameSearch(benchmark::State& state, const char* text)
+{
+    runSearch(state, searchAuthors, text);
 }
 BENCHMARK_CAPTURE(BM_NameSearch, kanji, "夏目")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, hiragana, "なつめ")->Unit(benchmark::kMillisecond);
@@ -140,12 +148,7 @@ BENCHMARK_CAPTURE(BM_NameSearch, romaji, "natsume")->Unit(benchmark::kMillisecon
 
 void BM_TitleSearch(benchmark::State& state, const char* text)
 {
-    const StringGrid& catalogue = loadedCatalogue();
-    StringGrid result = emptyResult();
-    int found = 0;
-    for (auto _ : state)
-        found = searchTitles(catalogue, text, result);
-    state.counters["found"] = found;
+    runSearch(state, searchTitles, text);
 }
 BENCHMARK_CAPTURE(BM_TitleSearch, kanji, "銀河")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleSearch, common, "の")->Unit(benchmark::kMillisecond);
