@@ -17,8 +17,7 @@ int main(int argc, char* argv[])
     }
     try {
         StringGrid catalogue(kCatalogueColumnCount);
-        for (int col = 0; col < kCatalogueColumnCount; ++col)
-            catalogue.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
+        writeCaptions(catalogue);
         const CatalogueLoadResult result = ReadCSV(argv[1], catalogue);
         std::cout << result.count << " records, " << result.shortLines << " short lines\n";
     } catch (const std::exception& error) {

@@ -60,8 +60,7 @@ const std::filesystem::path& cataloguePath()
 StringGrid emptyCatalogue()
 {
     StringGrid grid(kCatalogueColumnCount);
-    for (int col = 0; col < kCatalogueColumnCount; ++col)
-        grid.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
+    writeCaptions(grid);
     return grid;
 }
 
@@ -78,8 +77,7 @@ const StringGrid& loadedCatalogue()
 StringGrid emptyResult()
 {
     StringGrid grid(kResultColumnCount);
-    for (int col = 0; col < kResultColumnCount; ++col)
-        grid.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
+    writeCaptions(grid);
     return grid;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "grid/StringGrid.h"
+
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -37,6 +40,15 @@ constexpr std::array<std::string_view, kCatalogueColumnCount> kCatalogueCaptions
 constexpr std::array<int, kCatalogueColumnCount> kCatalogueColumnWidths = {
     50, 130, 200, 200, 100, 100, 200, 400, 150, 150, 150, 130, 150, 130, 130, 150, 130,
 };
+
+// Writes the header captions into row 0. The result grid has the first
+// eight columns of the catalogue grid, so both take their captions from here.
+inline void writeCaptions(StringGrid& grid)
+{
+    const int cols = std::min(grid.colCount(), kCatalogueColumnCount);
+    for (int col = 0; col < cols; ++col)
+        grid.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
+}
 
 // The catalogue file, kept beside the program.
 constexpr std::string_view kCatalogueFileName = "list_person_all_extended_utf8.csv";

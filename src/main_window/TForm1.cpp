@@ -580,12 +580,8 @@ void TForm1::setColumnWidths()
 
 void TForm1::SetGridMenu()
 {
-    for (int col = 0; col < kResultColumnCount; ++col) {
-        m_resultGrid.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
-    }
-    for (int col = 0; col < kCatalogueColumnCount; ++col) {
-        m_catalogueGrid.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
-    }
+    writeCaptions(m_resultGrid);
+    writeCaptions(m_catalogueGrid);
     StringGrid1->gridChanged();
     StringGrid2->gridChanged();
 }

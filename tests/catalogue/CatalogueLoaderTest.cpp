@@ -21,8 +21,7 @@ constexpr int kRecordFieldCount = 55;
 StringGrid catalogueWithCaptions()
 {
     StringGrid grid(kCatalogueColumnCount);
-    for (int col = 0; col < kCatalogueColumnCount; ++col)
-        grid.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
+    writeCaptions(grid);
     return grid;
 }
 

@@ -182,7 +182,7 @@ TEST(RecentWorks, NothingRecentOrNothingLoadedLeavesOnlyTheHeader)
     EXPECT_EQ(result.rowCount(), 1);
 
     StringGrid neverLoaded(kCatalogueColumnCount, 10); // header and nine empty rows
-    writeHeader(neverLoaded);
+    writeCaptions(neverLoaded);
     EXPECT_EQ(listRecentWorks(neverLoaded, CatalogueColumn::Updated, ymd(2024, 3, 1), result), 0);
     EXPECT_EQ(result.rowCount(), 1);
 }

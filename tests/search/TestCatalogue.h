@@ -6,6 +6,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,12 +69,6 @@ inline constexpr std::array<Record, 10> kRecords = {{
      "akutagawaryunosuke", "あさくさこうえん", "あるシナリオ"},
 }};
 
-inline void writeHeader(StringGrid& grid)
-{
-    for (int col = 0; col < grid.colCount(); ++col)
-        grid.setCell(col, 0, kCatalogueCaptions[static_cast<std::size_t>(col)]);
-}
-
 inline void appendRecord(StringGrid& catalogue, const Record& r)
 {
     using namespace CatalogueColumn;
@@ -98,28 +93,29 @@ inline void appendRecord(StringGrid& catalogue, const Record& r)
     set(SubtitleRomaji, HiraToRoma(r.subtitleKana));
 }
 
-inline StringGrid catalogueOf(std::initializer_list<Record> records)
+inline StringGrid catalogueOf(std::span<const Record> records)
 {
     StringGrid catalogue(kCatalogueColumnCount);
-    writeHeader(catalogue);
+    writeCaptions(catalogue);
     for (const Record& r : records)
         appendRecord(catalogue, r);
     return catalogue;
 }
 
+inline StringGrid catalogueOf(std::initializer_list<Record> records)
+{
+    return catalogueOf(std::span<const Record>(records.begin(), records.size()));
+}
+
 inline StringGrid sampleCatalogue()
 {
-    StringGrid catalogue(kCatalogueColumnCount);
-    writeHeader(catalogue);
-    for (const Record& r : kRecords)
-        appendRecord(catalogue, r);
-    return catalogue;
+    return catalogueOf(kRecords);
 }
 
 inline StringGrid emptyResult()
 {
     StringGrid result(kResultColumnCount);
-    writeHeader(result);
+    writeCaptions(result);
     return result;
 }
 

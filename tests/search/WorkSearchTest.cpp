@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 StringGrid wordInOneColumnPerRow(std::string_view word)
 {
     StringGrid catalogue(kCatalogueColumnCount);
-    writeHeader(catalogue);
+    writeCaptions(catalogue);
     for (int col = 1; col < kCatalogueColumnCount; ++col) {
         const int row = catalogue.appendRow();
         catalogue.setCell(CatalogueColumn::No, row, "c" + std::to_string(col));
@@ -218,7 +218,7 @@ TEST(WorkSearch, CatalogueWithoutDataRowsListsNothing)
 TEST(WorkSearch, EmptyCellsNeverMatch)
 {
     StringGrid catalogue(kCatalogueColumnCount, 10);
-    writeHeader(catalogue);
+    writeCaptions(catalogue);
     StringGrid result = emptyResult();
     for (const std::string_view text : {"山", "やま", "ヤマ", "yama", " ", "々"}) {
         EXPECT_EQ(searchAuthors(catalogue, text, result), 0) << text;
