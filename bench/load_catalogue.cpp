@@ -9,6 +9,8 @@
 #include <exception>
 #include <iostream>
 
+using namespace yomikura;
+
 int main(int argc, char* argv[])
 {
     if (argc != 2) {

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <system_error>
 
+using namespace yomikura;
+
 namespace {
 
 constexpr int kFullSizeRecords = 25000;

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+namespace yomikura {
+
 // Column numbers of the catalogue grid. The result grid has the first eight
 // (No .. 作品URL) with the same numbers.
 namespace CatalogueColumn {
@@ -52,3 +54,5 @@ inline void writeCaptions(StringGrid& grid)
 
 // The catalogue file, kept beside the program.
 constexpr std::string_view kCatalogueFileName = "list_person_all_extended_utf8.csv";
+
+} // namespace yomikura

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <system_error>
 
+namespace yomikura {
+
 namespace {
 
 std::optional<LocalDateTime> toLocalDateTime(std::filesystem::file_time_type fileTime)
@@ -40,3 +42,5 @@ CatalogueFileInfo catalogueFileInfo(const std::filesystem::path& programFolder)
         info.modified = toLocalDateTime(modified);
     return info;
 }
+
+} // namespace yomikura

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace yomikura {
+
 struct LocalDateTime
 {
     int year;
@@ -29,3 +31,5 @@ std::filesystem::path catalogueFilePath(const std::filesystem::path& programFold
 // to its target; a folder of that name does not count), and its last
 // modification time as local time, to the second.
 CatalogueFileInfo catalogueFileInfo(const std::filesystem::path& programFolder);
+
+} // namespace yomikura

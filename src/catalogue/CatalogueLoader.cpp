@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace yomikura {
+
 namespace {
 
 // Field numbers of a catalogue record. The archive address is the last field
@@ -180,3 +182,5 @@ CatalogueLoadResult ReadCSV(const std::filesystem::path& file, StringGrid& catal
     catalogue.swap(loaded);
     return result;
 }
+
+} // namespace yomikura

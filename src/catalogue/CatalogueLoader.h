@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace yomikura {
+
 struct CatalogueLoadResult
 {
     int count = 0;      // records loaded, rows 1..count of the grid
@@ -24,3 +26,5 @@ CatalogueLoadResult ReadCSV(const std::filesystem::path& file, StringGrid& catal
 // The same with the size of the read chunks chosen, so the cutting of lines
 // across chunk boundaries can be tested with small files.
 CatalogueLoadResult ReadCSV(const std::filesystem::path& file, StringGrid& catalogue, std::size_t chunkSize);
+
+} // namespace yomikura

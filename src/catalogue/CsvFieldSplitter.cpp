@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace yomikura {
+
 namespace {
 
 constexpr char kQuote = '"';
@@ -71,3 +73,5 @@ std::span<const std::string_view> CsvFieldSplitter::split(std::span<char> line, 
     }
     return m_fields;
 }
+
+} // namespace yomikura

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace yomikura {
+
 // Cuts one line of the catalogue file into comma-separated fields.
 //
 // A field that begins with a double quote runs to its closing quote; the
@@ -29,3 +31,5 @@ public:
 private:
     std::vector<std::string_view> m_fields;
 };
+
+} // namespace yomikura

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+namespace yomikura {
+
 namespace {
 
 constexpr char kCr = '\r';
@@ -139,3 +141,5 @@ void CsvLineReader::skipByteOrderMark()
     if (start == kByteOrderMark)
         m_begin = kByteOrderMark.size();
 }
+
+} // namespace yomikura

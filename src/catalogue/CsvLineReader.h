@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace yomikura {
+
 // Reads a text file line by line through one reused buffer, so a file of any
 // size costs no more memory than its longest line and one chunk.
 //
@@ -49,3 +51,5 @@ private:
     bool m_endOfFile = false;
     bool m_pendingCr = false; // the last line ended with a CR at the end of the buffer
 };
+
+} // namespace yomikura

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace yomikura {
+
 namespace {
 
 // All of U+3040..U+30FF is encoded as E3 81 xx, E3 82 xx or E3 83 xx, so both
@@ -144,3 +146,5 @@ void appendHiraToRoma(std::string& out, std::string_view text)
         pos += 3;
     }
 }
+
+} // namespace yomikura

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace yomikura {
+
 // The katakana and romaji forms that the catalogue load adds beside each
 // hiragana reading. The searches match typed katakana and Latin letters
 // against these forms, so their exact output decides what can be found.
@@ -45,3 +47,5 @@ std::string HiraToRoma(std::string_view text);
 // whole catalogue does not allocate once per reading.
 void appendHiraToKata(std::string& out, std::string_view text);
 void appendHiraToRoma(std::string& out, std::string_view text);
+
+} // namespace yomikura

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace yomikura {
+
 namespace {
 
 std::string indexMessage(int col, int row)
@@ -17,3 +19,5 @@ GridIndexError::GridIndexError(int col, int row)
     , m_row(row)
 {
 }
+
+} // namespace yomikura

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace yomikura {
+
 // A cell read or written outside the grid's current columns and rows.
 class GridIndexError : public std::out_of_range
 {
@@ -15,3 +17,5 @@ private:
     int m_col;
     int m_row;
 };
+
+} // namespace yomikura

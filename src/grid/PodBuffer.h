@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace yomikura {
+
 // A growable array of trivially copyable values kept in malloc'd memory.
 // Growing goes through realloc, which the C library can satisfy for large
 // blocks by remapping pages instead of copying and touching them again; for
@@ -89,3 +91,5 @@ private:
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };
+
+} // namespace yomikura

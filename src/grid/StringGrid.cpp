@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace yomikura {
+
 StringGrid::StringGrid(int colCount, int rowCount)
     : m_columns(static_cast<std::size_t>(std::max(colCount, 0)))
 {
@@ -57,3 +59,5 @@ void StringGrid::checkIndex(int col, int row) const
     if (col < 0 || col >= colCount() || row < 0 || row >= m_rowCount)
         throw GridIndexError(col, row);
 }
+
+} // namespace yomikura

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace yomikura {
+
 // The table of text cells behind both grids of the window. Cells are
 // addressed by (col, row) from 0; row 0 is the header row, so a grid always
 // has at least one row. The column count is fixed when the grid is made.
@@ -41,3 +43,5 @@ private:
     std::vector<TextColumn> m_columns;
     int m_rowCount = 0;
 };
+
+} // namespace yomikura

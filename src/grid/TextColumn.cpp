@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace yomikura {
+
 namespace {
 
 // Below this much garbage a column is never worth rewriting.
@@ -111,3 +113,5 @@ bool TextColumn::textsInRowOrder() const noexcept
     }
     return true;
 }
+
+} // namespace yomikura

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace yomikura {
+
 // One column of a StringGrid: the texts of all its cells packed into one
 // buffer, and per row the span of its text. Writing a cell appends the new
 // text and points the row at it; the text it replaces becomes garbage, which
@@ -42,3 +44,5 @@ private:
     PodBuffer<Span> m_spans;
     std::size_t m_garbage = 0;
 };
+
+} // namespace yomikura

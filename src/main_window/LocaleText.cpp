@@ -14,7 +14,7 @@ QString countText(int count, const QLocale& locale)
     return grouped.toString(count);
 }
 
-QString dateTimeText(const LocalDateTime& time, const QLocale& locale)
+QString dateTimeText(const yomikura::LocalDateTime& time, const QLocale& locale)
 {
     const QDate date(time.year, time.month, time.day);
     const QTime clock(time.hour, time.minute, time.second);

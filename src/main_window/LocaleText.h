@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QString>
 
+namespace yomikura {
 struct LocalDateTime;
+}
 
 // How the window writes numbers and times: in the user's locale.
 namespace LocaleText {
@@ -15,7 +17,7 @@ QString countText(int count, const QLocale& locale = QLocale());
 
 // The short date, a space and the long time without a time-zone name; the
 // date alone when the time is exactly 00:00:00.
-QString dateTimeText(const LocalDateTime& time, const QLocale& locale = QLocale());
+QString dateTimeText(const yomikura::LocalDateTime& time, const QLocale& locale = QLocale());
 
 // The locale's long time format with every time-zone field taken out.
 QString longTimeFormatWithoutZone(const QLocale& locale);

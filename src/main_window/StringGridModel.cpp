@@ -2,7 +2,7 @@
 
 #include "grid/StringGrid.h"
 
-StringGridModel::StringGridModel(const StringGrid& grid, QObject* parent)
+StringGridModel::StringGridModel(const yomikura::StringGrid& grid, QObject* parent)
     : QAbstractTableModel(parent)
     , m_grid(grid)
     , m_rowCount(gridDataRowCount())

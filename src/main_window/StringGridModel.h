@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 
+namespace yomikura {
 class StringGrid;
+}
 
 // The cells of a StringGrid as a table model for StringGridView. Grid row 0
 // is the horizontal header; data rows 1..n are model rows 0..n-1. Texts are
@@ -17,7 +19,7 @@ class StringGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    explicit StringGridModel(const StringGrid& grid, QObject* parent = nullptr);
+    explicit StringGridModel(const yomikura::StringGrid& grid, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,7 +39,7 @@ private:
     int gridDataRowCount() const;
     QString cellText(int col, int gridRow) const;
 
-    const StringGrid& m_grid;
+    const yomikura::StringGrid& m_grid;
     int m_rowCount = 0;
     int m_colCount = 0;
 };

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-StringGridView::StringGridView(StringGrid& grid, QWidget* parent)
+StringGridView::StringGridView(yomikura::StringGrid& grid, QWidget* parent)
     : QTableView(parent)
     , m_grid(grid)
     , m_model(new StringGridModel(grid, this))

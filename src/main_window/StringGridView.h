@@ -4,7 +4,9 @@
 
 #include <functional>
 
+namespace yomikura {
 class StringGrid;
+}
 class StringGridModel;
 
 // A grid cell position: grid row 0 is the header row, data rows are 1..n.
@@ -25,10 +27,10 @@ class StringGridView : public QTableView
 public:
     using DrawCellHandler = std::function<void(QPainter& painter, int col, int row, const QRect& rect)>;
 
-    explicit StringGridView(StringGrid& grid, QWidget* parent = nullptr);
+    explicit StringGridView(yomikura::StringGrid& grid, QWidget* parent = nullptr);
     ~StringGridView() override;
 
-    StringGrid& grid() const { return m_grid; }
+    yomikura::StringGrid& grid() const { return m_grid; }
 
     // Call after the grid's rows or cells changed, so the view shows them.
     // Like a string grid whose row count is set, the view keeps its cursor
@@ -93,7 +95,7 @@ private:
     void setUpLook();
     void setUpEvents();
 
-    StringGrid& m_grid;
+    yomikura::StringGrid& m_grid;
     StringGridModel* m_model;
     DrawCellHandler m_drawCell;
     // Qt answers a double click outside the cells with a press of its own;

@@ -4,10 +4,10 @@
 #include "InputBlocker.h"
 #include "LocaleText.h"
 #include "StringGridView.h"
-#include "WorkFolder.h"
 #include "catalogue/CatalogueColumns.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoader.h"
+#include "library/WorkFolder.h"
 #include "search/RecentWorks.h"
 #include "search/WorkSearch.h"
 
@@ -34,6 +34,15 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+namespace CatalogueColumn = yomikura::CatalogueColumn;
+using yomikura::CatalogueFileInfo;
+using yomikura::CatalogueLoadResult;
+using yomikura::kCatalogueColumnCount;
+using yomikura::kCatalogueColumnWidths;
+using yomikura::kCatalogueFileName;
+using yomikura::kResultColumnCount;
+using yomikura::StringGrid;
 
 namespace {
 
@@ -183,7 +192,7 @@ TForm1::TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent)
     , m_programFolder(toPath(programFolder))
     , m_dialogs(dialogs)
     , m_pointerPosition([] { return QCursor::pos(); })
-    , m_today(localToday)
+    , m_today(yomikura::localToday)
     , m_resultGrid(kResultColumnCount, 1)
     , m_catalogueGrid(kCatalogueColumnCount, 10)
 {
@@ -546,7 +555,7 @@ void TForm1::FormCreate()
         SelectedRows.clear();
         LastSelectedRow = -1;
     });
-    runReportingErrors([this] { WorkFolder(m_programFolder).createHidden(); });
+    runReportingErrors([this] { yomikura::WorkFolder(m_programFolder).createHidden(); });
 }
 
 void TForm1::FormDestroy()
@@ -580,8 +589,8 @@ void TForm1::setColumnWidths()
 
 void TForm1::SetGridMenu()
 {
-    writeCaptions(m_resultGrid);
-    writeCaptions(m_catalogueGrid);
+    yomikura::writeCaptions(m_resultGrid);
+    yomikura::writeCaptions(m_catalogueGrid);
     StringGrid1->gridChanged();
     StringGrid2->gridChanged();
 }
@@ -589,7 +598,7 @@ void TForm1::SetGridMenu()
 void TForm1::FileInfoGet()
 {
     INFOSW.clear();
-    const CatalogueFileInfo info = catalogueFileInfo(m_programFolder);
+    const CatalogueFileInfo info = yomikura::catalogueFileInfo(m_programFolder);
     if (!info.exists) {
         INFOSW = QStringLiteral("NG");
         m_dialogs.showMessage(
@@ -613,9 +622,9 @@ void TForm1::ReadCSV()
     for (int col = 0; col < kCatalogueColumnCount; ++col) {
         loaded.setCell(col, 0, m_catalogueGrid.cell(col, 0));
     }
-    const std::filesystem::path file = catalogueFilePath(m_programFolder);
+    const std::filesystem::path file = yomikura::catalogueFilePath(m_programFolder);
     const CatalogueLoadResult result =
-        InputBlocker::run([&file, &loaded] { return ::ReadCSV(file, loaded); });
+        InputBlocker::run([&file, &loaded] { return yomikura::ReadCSV(file, loaded); });
 
     m_catalogueGrid.swap(loaded);
     StringGrid2->gridChanged();
@@ -635,7 +644,7 @@ void TForm1::setMessageListHeight(int height)
 
 void TForm1::Button4Click()
 {
-    WorkFolder(m_programFolder).remove();
+    yomikura::WorkFolder(m_programFolder).remove();
     QCoreApplication::quit();
 }
 
@@ -690,7 +699,7 @@ void TForm1::showNewList()
 
 void TForm1::NameSearch()
 {
-    searchTyped(*Edit2, *Edit4, searchAuthors);
+    searchTyped(*Edit2, *Edit4, yomikura::searchAuthors);
 }
 
 void TForm1::Button2Click()
@@ -700,7 +709,7 @@ void TForm1::Button2Click()
 
 void TForm1::Button5Click()
 {
-    searchTyped(*Edit4, *Edit2, searchTitles);
+    searchTyped(*Edit4, *Edit2, yomikura::searchTitles);
 }
 
 void TForm1::searchTyped(const QLineEdit& typed, QLineEdit& emptied, TypedSearch search)
@@ -720,7 +729,7 @@ void TForm1::listRecentWorks(int dateColumn)
     const std::chrono::year_month_day today = m_today();
     startList();
     refillResultGrid([this, dateColumn, today] {
-        return ::listRecentWorks(m_catalogueGrid, dateColumn, today, m_resultGrid);
+        return yomikura::listRecentWorks(m_catalogueGrid, dateColumn, today, m_resultGrid);
     });
 }
 

@@ -51,8 +51,8 @@ public:
     // Today's local date for the recent-works lists; localToday by default.
     void setTodaySource(Today source);
 
-    StringGrid& resultGrid() { return m_resultGrid; }
-    StringGrid& catalogueGrid() { return m_catalogueGrid; }
+    yomikura::StringGrid& resultGrid() { return m_resultGrid; }
+    yomikura::StringGrid& catalogueGrid() { return m_catalogueGrid; }
     const std::set<int>& selectedRows() const { return SelectedRows; }
     int lastSelectedRow() const { return LastSelectedRow; }
     int grid1Cnt() const { return Grid1CNT; }
@@ -131,7 +131,8 @@ private:
     void refillResultGrid(Fill&& fill);
     void showNewList();
     // An author or title search for the text typed in one box; the other box is emptied.
-    using TypedSearch = int (*)(const StringGrid& catalogue, std::string_view text, StringGrid& result);
+    using TypedSearch = int (*)(const yomikura::StringGrid& catalogue, std::string_view text,
+                                yomikura::StringGrid& result);
     void searchTyped(const QLineEdit& typed, QLineEdit& emptied, TypedSearch search);
     void listRecentWorks(int dateColumn);
 
@@ -144,8 +145,8 @@ private:
     Today m_today;
 
     // The grids come before their views, which keep references to them.
-    StringGrid m_resultGrid;
-    StringGrid m_catalogueGrid;
+    yomikura::StringGrid m_resultGrid;
+    yomikura::StringGrid m_catalogueGrid;
 
     std::set<int> SelectedRows;
     int LastSelectedRow = -1;

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace yomikura {
+
 namespace {
 
 constexpr bool isContinuation(unsigned char byte)
@@ -71,3 +73,5 @@ std::string CharType(std::string_view text)
         return "ABC";
     return "OTHER";
 }
+
+} // namespace yomikura

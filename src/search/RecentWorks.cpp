@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+namespace yomikura {
+
 namespace {
 
 constexpr std::chrono::days kRecentSpan{365};
@@ -74,3 +76,5 @@ int listRecentWorks(const StringGrid& catalogue, int dateColumn, std::chrono::ye
     }
     return copyRows(catalogue, recentRows, result);
 }
+
+} // namespace yomikura

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace yomikura {
+
 // The lists of works published, or last updated, within the last 365 days.
 // Today's date is passed in, so the lists do not depend on the clock.
 
@@ -26,3 +28,5 @@ std::optional<std::chrono::year_month_day> parseCatalogueDate(std::string_view t
 // how many. A row without a readable date is not listed.
 int listRecentWorks(const StringGrid& catalogue, int dateColumn, std::chrono::year_month_day today,
                     StringGrid& result);
+
+} // namespace yomikura

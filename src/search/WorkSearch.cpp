@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace yomikura {
+
 namespace {
 
 struct SearchColumns
@@ -100,3 +102,5 @@ int searchTitles(const StringGrid& catalogue, std::string_view text, StringGrid&
     collectMatches(catalogue, columns.subtitle, text, matches);
     return copyRows(catalogue, matches, result);
 }
+
+} // namespace yomikura

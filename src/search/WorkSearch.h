@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+namespace yomikura {
+
 // The searches that fill the result grid from the catalogue grid, and the two
 // steps every list command shares: cutting the result grid back and copying a
 // matching catalogue row into it. The catalogue grid is only read.
@@ -34,3 +36,5 @@ int searchAuthors(const StringGrid& catalogue, std::string_view text, StringGrid
 // contains it, each in catalogue order, and returns how many rows it listed.
 // A work matching in both is listed twice, once in each group.
 int searchTitles(const StringGrid& catalogue, std::string_view text, StringGrid& result);
+
+} // namespace yomikura

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+using namespace yomikura;
+
 // Shows a failed comparison readably.
 void PrintTo(const LocalDateTime& t, std::ostream* out)
 {

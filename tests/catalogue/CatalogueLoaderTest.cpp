@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace yomikura;
+
 namespace {
 
 const std::filesystem::path kFixture = std::filesystem::path(YOMIKURA_FIXTURES) / "catalogue_slice.csv";

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace yomikura;
+
 namespace {
 
 void fillRow(StringGrid& grid, int row, const std::string& prefix)

@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+using namespace yomikura;
+
 namespace {
 
 QString gridCell(const StringGrid& grid, int col, int row)

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace yomikura;
+
 // Counts and times as the user's locale writes them.
 class LocaleTextTest : public QObject
 {

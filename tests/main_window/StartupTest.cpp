@@ -18,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace yomikura;
+
 namespace {
 
 std::string readFile(const std::filesystem::path& file)

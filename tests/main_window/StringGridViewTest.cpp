@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using namespace yomikura;
+
 namespace {
 
 QString cellText(int col, int row)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace yomikura;
+
 namespace {
 
 struct CharTypeCase

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace yomikura;
+
 using namespace TestCatalogue;
 using namespace std::chrono_literals;
 using std::chrono::year_month_day;

@@ -16,6 +16,8 @@
 // out from the kana readings, the author romaji is given lower-cased.
 namespace TestCatalogue {
 
+using namespace yomikura;
+
 struct Record
 {
     std::string_view no;

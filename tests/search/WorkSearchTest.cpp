@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace yomikura;
+
 using namespace TestCatalogue;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace yomikura {
+
 // The scratch folder 青空文庫/temp beside the program, where downloads are
 // unpacked. It is kept out of the reader's sight.
 class WorkFolder
@@ -26,3 +28,5 @@ private:
 
     std::filesystem::path m_programFolder;
 };
+
+} // namespace yomikura

@@ -1,10 +1,12 @@
-#include "WorkFolder.h"
+#include "library/WorkFolder.h"
 
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+namespace yomikura {
 
 namespace {
 
@@ -87,3 +89,5 @@ void WorkFolder::hide() const
     }
     out << name << '\n';
 }
+
+} // namespace yomikura
