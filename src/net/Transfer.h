@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace yomikura {
+
+// What one GET asks for: the address, the file the body is written to as it
+// arrives, and the limits that keep a hostile or broken server from holding
+// the program or filling the disk.
+struct TransferRequest
+{
+    // A work archive is a few hundred kilobytes at most; the catalogue
+    // archive about 2.5 MB. 64 MiB is far above either.
+    static constexpr std::uint64_t kDefaultSizeCap = 64ULL * 1024 * 1024;
+    static constexpr std::chrono::seconds kDefaultStallLimit{60};
+
+    std::string url;
+    std::filesystem::path target;
+    // A transfer that receives nothing for this long fails.
+    std::chrono::milliseconds stallLimit = kDefaultStallLimit;
+    // A body larger than this fails, whether announced or received.
+    std::uint64_t sizeCap = kDefaultSizeCap;
+};
+
+enum class TransferStatus
+{
+    Ok,
+    TargetNotWritable, // the body's file could not be created or written
+    SchemeRefused,     // not http or https, first request or redirect
+    ConnectFailed,     // no connection (refused, unreachable, time-out)
+    TlsFailed,         // handshake or certificate verification
+    HttpStatus,        // a final status other than 200
+    TooManyRedirects,
+    Stalled,   // nothing received for the stall limit
+    TooLarge,  // over the size cap
+    Cancelled, // the progress callback asked to stop
+    Broken,    // any other failure of the transfer
+};
+
+struct TransferResult
+{
+    TransferStatus status = TransferStatus::Broken;
+    long httpCode = 0;       // the final response's status, 0 without one
+    std::uint64_t bytes = 0; // body bytes written
+    std::string error;       // the transfer library's text, for logs and tests
+
+    bool ok() const noexcept { return status == TransferStatus::Ok; }
+};
+
+// Bytes received so far and the total when the server announced it. Return
+// false to cancel the transfer at once. Called on the transferring thread.
+using TransferProgress = std::function<bool(std::uint64_t received, std::optional<std::uint64_t> total)>;
+
+// The seam between the commands and the network: the store run and the
+// catalogue fetch take a Transport, so their steps can be tested without
+// sockets while HttpClient is tested against a real local server.
+class Transport
+{
+public:
+    virtual ~Transport() = default;
+
+    // Whether TLS can be used at all; a download tests it first.
+    virtual bool tlsAvailable() const = 0;
+
+    // GETs request.url into request.target, creating or emptying the file
+    // first. Never throws for a failed transfer: the result says why.
+    virtual TransferResult get(const TransferRequest& request, const TransferProgress& progress = {}) = 0;
+};
+
+// The one request header the program sends.
+inline constexpr std::string_view kUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) Lazarus Downloader";
+
+} // namespace yomikura

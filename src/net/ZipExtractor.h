@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace yomikura {
+
+// Limits of one extraction, far above any real archive of the library: a
+// work archive holds a text and a few pictures, the catalogue archive one
+// CSV file of about 25 MB.
+struct ExtractLimits
+{
+    static constexpr std::uint64_t kDefaultMaxTotalBytes = 256ULL * 1024 * 1024;
+    static constexpr std::uint64_t kDefaultMaxMembers = 1000;
+
+    std::uint64_t maxTotalBytes = kDefaultMaxTotalBytes; // inflated bytes of all members together
+    std::uint64_t maxMembers = kDefaultMaxMembers;
+};
+
+enum class ExtractStatus
+{
+    Ok,             // every member written, except those refused for their path
+    NotAnArchive,   // the central directory could not be read (not a ZIP, damaged)
+    TooManyMembers, // over maxMembers: nothing written
+    TooLarge,       // over maxTotalBytes: members beyond the cap not written
+    ReadFailed,     // a member could not be inflated (damaged data, bad CRC)
+    WriteFailed,    // a member's file or folder could not be created or written
+};
+
+// A member that was not written because of its path.
+struct RefusedMember
+{
+    std::string name;   // as stored, made valid UTF-8 for showing
+    std::string reason; // why, in a few words
+};
+
+struct ExtractResult
+{
+    ExtractStatus status = ExtractStatus::NotAnArchive;
+    std::string error;                        // libzip's or the system's text when not Ok
+    std::vector<std::filesystem::path> files; // files written, relative to the target folder
+    std::vector<RefusedMember> refused;
+
+    bool ok() const noexcept { return status == ExtractStatus::Ok; }
+};
+
+// Extracts every member of a ZIP archive into targetFolder under its stored
+// relative path, creating folders and overwriting files. A member that is
+// absolute, has a drive letter, or whose ".." or backslashes lead outside
+// the target folder is refused, not written; the others still are. Names
+// that are not UTF-8 (old archives use Shift_JIS) are converted, so every
+// written file has a valid UTF-8 name.
+ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
+                         const ExtractLimits& limits = {});
+
+} // namespace yomikura
