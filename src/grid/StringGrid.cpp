@@ -2,6 +2,8 @@
 
 #include "grid/GridIndexError.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +42,33 @@ int StringGrid::appendRow()
 {
     setRowCount(m_rowCount + 1);
     return m_rowCount - 1;
+}
+
+int StringGrid::removeRows(std::span<const int> rows)
+{
+    if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) != rows.end())
+        throw std::invalid_argument("Rows to remove must be ascending and distinct");
+    const auto first = std::lower_bound(rows.begin(), rows.end(), 1);
+    const auto last = std::lower_bound(first, rows.end(), m_rowCount);
+    const std::span<const int> removable(first, last);
+    if (removable.empty())
+        return 0;
+
+    for (TextColumn& column : m_columns) {
+        auto next = removable.begin();
+        std::size_t to = static_cast<std::size_t>(*next);
+        for (int from = *next; from < m_rowCount; ++from) {
+            if (next != removable.end() && *next == from) {
+                ++next;
+                continue;
+            }
+            const auto source = static_cast<std::size_t>(from);
+            column.setText(to++, column.text(source));
+        }
+    }
+    const int removed = static_cast<int>(removable.size());
+    setRowCount(m_rowCount - removed);
+    return removed;
 }
 
 void StringGrid::reserve(int rowCount, std::size_t textBytesPerColumn)

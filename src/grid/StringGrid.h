@@ -2,6 +2,7 @@
 
 #include "grid/TextColumn.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,13 @@ public:
 
     // Appends one empty row and returns its number.
     int appendRow();
+
+    // Removes these rows in one pass: the rows below move up, keeping their
+    // cells (column 0 too) and their order. The rows must be in ascending
+    // order without repeats, else std::invalid_argument is thrown and nothing
+    // changes. The header row and rows past the last are not rows that can
+    // go, so they are ignored. Returns how many rows were removed.
+    int removeRows(std::span<const int> rows);
 
     // Room for this many rows and about this much text per column, so a large
     // fill does not grow the storage step by step.

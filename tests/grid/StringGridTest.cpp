@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace yomikura;
 
@@ -210,6 +211,90 @@ TEST(StringGrid, CopiesAndSwapsAreIndependent)
     EXPECT_EQ(a.rowCount(), 4);
     EXPECT_EQ(c.colCount(), 2);
     EXPECT_EQ(c.cell(1, 1), "a");
+}
+
+// Rows 1..5 of a two-column grid, each cell naming its row, and a header.
+StringGrid fiveRows()
+{
+    StringGrid grid(2, 6);
+    for (int row = 0; row < 6; ++row)
+        fillRow(grid, row, "r" + std::to_string(row) + "c");
+    return grid;
+}
+
+struct Removal
+{
+    const char* name;
+    std::vector<int> rows;
+    std::vector<int> remaining; // original numbers of the rows left below the header
+};
+
+void PrintTo(const Removal& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class StringGridRemoveRows : public testing::TestWithParam<Removal>
+{
+};
+
+TEST_P(StringGridRemoveRows, RowsBelowMoveUpWithAllTheirCells)
+{
+    const Removal r = GetParam();
+    StringGrid grid = fiveRows();
+
+    EXPECT_EQ(grid.removeRows(r.rows), static_cast<int>(5 - r.remaining.size()));
+
+    ASSERT_EQ(grid.rowCount(), static_cast<int>(r.remaining.size()) + 1);
+    EXPECT_EQ(grid.cell(0, 0), "r0c0");
+    for (std::size_t i = 0; i < r.remaining.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const std::string prefix = "r" + std::to_string(r.remaining[i]) + "c";
+        EXPECT_EQ(grid.cell(0, row), prefix + "0") << "row " << row;
+        EXPECT_EQ(grid.cell(1, row), prefix + "1") << "row " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StringGridRemoveRows,
+    testing::Values(Removal{"TwoInTheMiddle", {2, 3}, {1, 4, 5}}, Removal{"First", {1}, {2, 3, 4, 5}},
+                    Removal{"Last", {5}, {1, 2, 3, 4}}, Removal{"Every", {1, 2, 3, 4, 5}, {}},
+                    Removal{"EveryOther", {1, 3, 5}, {2, 4}}, Removal{"None", {}, {1, 2, 3, 4, 5}},
+                    Removal{"HeaderAndPastTheEndIgnored", {-3, 0, 2, 6, 7}, {1, 3, 4, 5}},
+                    Removal{"OnlyRowsThatCannotGo", {-1, 0, 6}, {1, 2, 3, 4, 5}}),
+    [](const testing::TestParamInfo<Removal>& info) { return std::string(info.param.name); });
+
+TEST(StringGrid, RowsToRemoveOutOfOrderAreAnErrorAndChangeNothing)
+{
+    for (const std::vector<int>& rows :
+         {std::vector<int>{3, 2}, std::vector<int>{2, 2}, std::vector<int>{1, 4, 3}}) {
+        StringGrid grid = fiveRows();
+        EXPECT_THROW(grid.removeRows(rows), std::invalid_argument);
+        EXPECT_EQ(grid.rowCount(), 6);
+        for (int row = 0; row < 6; ++row)
+            EXPECT_EQ(grid.cell(1, row), "r" + std::to_string(row) + "c1");
+    }
+}
+
+TEST(StringGrid, RemovingRowsOfLongTextsKeepsEveryCellThroughSqueezes)
+{
+    // Moving 200 rows of 3 KB each leaves far more garbage than the squeeze
+    // threshold, so the column is rewritten while rows are still moving.
+    StringGrid grid(1, 201);
+    const auto text = [](int row) { return std::to_string(row) + std::string(3000, 'x'); };
+    for (int row = 1; row <= 200; ++row)
+        grid.setCell(0, row, text(row));
+    std::vector<int> odd;
+    for (int row = 1; row <= 200; row += 2)
+        odd.push_back(row);
+
+    EXPECT_EQ(grid.removeRows(odd), 100);
+
+    ASSERT_EQ(grid.rowCount(), 101);
+    for (int row = 1; row <= 100; ++row)
+        EXPECT_EQ(grid.cell(0, row), text(2 * row)) << row;
+    grid.setCell(0, 100, "after");
+    EXPECT_EQ(grid.cell(0, 99), text(198));
 }
 
 } // namespace
