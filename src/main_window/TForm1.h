@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TForm1Ui.h"
 #include "grid/StringGrid.h"
 
-#include <QIcon>
 #include <QMainWindow>
 #include <QPoint>
 
@@ -14,25 +14,17 @@
 #include <vector>
 
 class Dialogs;
-class QAction;
-class QFrame;
-class QLabel;
 class QLineEdit;
-class QListWidget;
-class QMenu;
 class QPainter;
-class QProgressBar;
-class QPushButton;
 class QRect;
-class QSplitter;
-class QTimer;
-class StringGridView;
 struct GridCell;
 
 // The program's one window. Every command is a handler of one of its
 // controls; the handlers read the controls, call the core and write the
 // controls back. The two grids behind the views are the program's data.
-class TForm1 : public QMainWindow
+class TForm1
+    : public QMainWindow
+    , private TForm1Ui
 {
     Q_OBJECT
 
@@ -103,13 +95,6 @@ protected:
     void StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect);
 
 private:
-    void buildWindow();
-    void buildTopPanel();
-    void buildCommandArea();
-    void buildGridArea();
-    void buildMenus();
-    void loadPictures();
-    void setAccessibleNames();
     void wireEvents();
 
     // Runs a command or a step of the start-up and reports its error, if any,
@@ -117,7 +102,13 @@ private:
     // step, because the later steps are needed by every command; and no error
     // unwinds through the toolkit's code, which is not built for it.
     void runReportingErrors(const std::function<void()>& command);
-    // A slot for a control's signal that runs the handler that way.
+    // The one door of every handler: runs it that way unless a command (or
+    // the start-up) is still running, in which case it is dropped. Input is
+    // blocked during long work, but an action pressed through the
+    // accessibility bus, a timer or a dialog's nested event loop would still
+    // reach a handler.
+    void runCommand(const std::function<void()>& command);
+    // A slot for a control's signal that runs the handler through that door.
     std::function<void()> reported(void (TForm1::*handler)());
     void setColumnWidths();
     void lockWidth();
@@ -148,60 +139,11 @@ private:
     yomikura::StringGrid m_resultGrid;
     yomikura::StringGrid m_catalogueGrid;
 
+    bool m_commandRunning = false;
+
     std::set<int> SelectedRows;
     int LastSelectedRow = -1;
     int Grid1CNT = 0;
     int Grid2CNT = 0;
     QString INFOSW;
-
-    QFrame* Panel1 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Panel10 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QFrame* Panel5 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QFrame* Panel6 = nullptr;
-    QLabel* Panel8 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLabel* Panel9 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QLabel* Panel7 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    StringGridView* StringGrid1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    StringGridView* StringGrid2 = nullptr;
-
-    std::vector<QIcon> ImageList1;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* MenuItem1 = nullptr;
-    QAction* MenuItem3 = nullptr;
-    QAction* MenuItem5 = nullptr;
-    QAction* MenuItem4 = nullptr;
-    QAction* MenuItem9 = nullptr;
-    QAction* MenuItem10 = nullptr;
-    QAction* MenuItem8 = nullptr;
-    QAction* MenuItem6 = nullptr;
-    QAction* MenuItem7 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* MenuItem2 = nullptr;
-    QAction* MenuItem11 = nullptr;
-    QAction* MenuItem12 = nullptr;
-    QAction* MenuItem13 = nullptr;
-    QTimer* Timer1 = nullptr;
 };
