@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 
-InputBlocker::InputBlocker()
+InputBlocker::InputBlocker(Escape onEscape)
+    : m_onEscape(std::move(onEscape))
 {
     QCoreApplication::instance()->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -18,7 +22,7 @@ InputBlocker::~InputBlocker()
 
 void InputBlocker::processPendingEvents()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 15);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(kTickInterval.count()));
 }
 
 bool InputBlocker::isUserInput(const QEvent& event)
@@ -53,10 +57,36 @@ bool InputBlocker::isUserInput(const QEvent& event)
     }
 }
 
+bool InputBlocker::isForActiveModalDialog(QObject* watched)
+{
+    const QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) {
+        return false;
+    }
+    if (const auto* widget = qobject_cast<const QWidget*>(watched)) {
+        return widget->window() == dialog;
+    }
+    if (const auto* window = qobject_cast<const QWindow*>(watched)) {
+        return window == dialog->windowHandle();
+    }
+    return false;
+}
+
+bool InputBlocker::isEscapePress(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+}
+
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isUserInput(*event)) {
-        return true;
+    if (!isUserInput(*event) || isForActiveModalDialog(watched)) {
+        return QObject::eventFilter(watched, event);
     }
-    return QObject::eventFilter(watched, event);
+    // A key press reaches the application filter once for the window and
+    // once for the focus widget; answering the first is enough, and the
+    // callback may be called again harmlessly.
+    if (m_onEscape && isEscapePress(*event)) {
+        m_onEscape();
+    }
+    return true;
 }

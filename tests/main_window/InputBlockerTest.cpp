@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,84 @@ private slots:
         QCOMPARE(result, 42);
         QVERIFY(panel.canvas->paints > before);
         QCOMPARE(clicks.count(), 0);
+    }
+
+    // A message box opened while a command holds the blocker (an error
+    // report, a dialog of the command itself) must still take its answer, or
+    // the program would hang with the box open.
+    void anActiveModalDialogStillTakesInput()
+    {
+        Panel panel;
+        const InputBlocker blocker;
+        QSignalSpy clicks(panel.button, &QPushButton::clicked);
+        bool boxClosed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            // The window under the box stays deaf meanwhile.
+            QTest::mouseClick(panel.button, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QMessageBox box(QMessageBox::Information, "ヨミクラ", "格納しました。", QMessageBox::Ok,
+                        &panel.window);
+        QTimer::singleShot(5000, &box, [&box] { box.done(-1); });
+        boxClosed = box.exec() == QMessageBox::Ok;
+        QVERIFY(boxClosed);
+        QCOMPARE(clicks.count(), 0);
+    }
+
+    void escapeDuringARunReachesTheCommandOnly()
+    {
+        Panel panel;
+        std::atomic<bool> stop = false;
+        int ticks = 0;
+        QTimer::singleShot(20, panel.box, [&panel] {
+            panel.box->setFocus();
+            QTest::keyClick(panel.box, Qt::Key_Escape);
+            QTest::keyClicks(panel.box, "abc");
+        });
+        const int result = InputBlocker::run(
+            [&stop] {
+                int waited = 0;
+                while (!stop && waited < 5000) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    waited += 2;
+                }
+                return stop ? 1 : 0;
+            },
+            [&ticks] { ++ticks; }, [&stop] { stop = true; });
+        QCOMPARE(result, 1);
+        QVERIFY(ticks >= 1);
+        QVERIFY(panel.box->text().isEmpty());
+    }
+
+    // What the work reports is shown on the window's thread at each tick,
+    // and once more after the work has ended, so the last report is never
+    // lost.
+    void ticksShowTheWorksProgressOnTheWindowThread()
+    {
+        Panel panel;
+        std::atomic<int> reported = 0;
+        std::vector<int> seen;
+        const QThread* windowThread = QThread::currentThread();
+        bool allOnWindowThread = true;
+        InputBlocker::run(
+            [&reported] {
+                for (int step = 1; step <= 5; ++step) {
+                    reported = step;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                return 0;
+            },
+            [&] {
+                allOnWindowThread = allOnWindowThread && QThread::currentThread() == windowThread;
+                if (seen.empty() || seen.back() != reported) {
+                    seen.push_back(reported);
+                }
+            });
+        QVERIFY(allOnWindowThread);
+        QVERIFY(seen.size() >= 2);
+        QCOMPARE(seen.back(), 5);
     }
 
     void runPassesTheErrorOn()
