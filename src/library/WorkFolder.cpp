@@ -1,10 +1,13 @@
 #include "library/WorkFolder.h"
 
-#include <fstream>
+#include <array>
+#include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace yomikura {
 
@@ -13,27 +16,85 @@ namespace {
 const std::filesystem::path kLibraryFolderName = std::filesystem::path(u8"青空文庫");
 const std::filesystem::path kWorkFolderName = "temp";
 
-std::vector<std::string> readLines(const std::filesystem::path& file)
+// A file descriptor that closes itself.
+class UniqueFd
 {
-    std::vector<std::string> lines;
-    std::ifstream in(file, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
+public:
+    explicit UniqueFd(int fd)
+        : m_fd(fd)
+    {
     }
-    return lines;
+    ~UniqueFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UniqueFd(UniqueFd&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd& operator=(UniqueFd&&) = delete;
+
+    int get() const noexcept { return m_fd; }
+    explicit operator bool() const noexcept { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// Opens the folder's ".hidden" only when it is a regular file of its own:
+// never through a link (which could make the program append to a file
+// elsewhere), and never a FIFO or device (opening a FIFO would wait for a
+// writer for good). Non-blocking, so the open itself cannot hang.
+UniqueFd openHiddenList(const std::filesystem::path& file, int access)
+{
+    UniqueFd fd(::open(file.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    struct stat info
+    {
+    };
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return UniqueFd(-1);
+    return fd;
 }
 
-bool endsWithLineBreak(const std::filesystem::path& file)
+// Whether the list holds the name as a line of its own. Read in chunks and
+// only until the name is found, so a huge list costs no more memory than one
+// chunk.
+bool listsName(int fd, std::string_view name)
 {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) {
-        return true;
+    std::array<char, 64 * 1024> chunk{};
+    std::string line;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got <= 0)
+            return !line.empty() && line == name;
+        for (ssize_t i = 0; i < got; ++i) {
+            const char c = chunk[static_cast<std::size_t>(i)];
+            if (c == '\n') {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (line == name)
+                    return true;
+                line.clear();
+            } else if (line.size() <= name.size() + 1) {
+                // A longer line cannot be the name; its rest is not kept.
+                line.push_back(c);
+            }
+        }
     }
-    in.seekg(-1, std::ios::end);
-    return in.get() == '\n';
+}
+
+bool endsWithLineBreak(int fd)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || info.st_size == 0)
+        return true;
+    char last = 0;
+    return ::pread(fd, &last, 1, info.st_size - 1) == 1 && last == '\n';
 }
 
 } // namespace
@@ -77,17 +138,12 @@ void WorkFolder::hide() const
 {
     const std::filesystem::path list = libraryFolder() / ".hidden";
     const std::string name = kWorkFolderName.string();
-    for (const std::string& line : readLines(list)) {
-        if (line == name) {
-            return;
-        }
-    }
-    const bool needsLineBreak = !endsWithLineBreak(list);
-    std::ofstream out(list, std::ios::binary | std::ios::app);
-    if (needsLineBreak) {
-        out << '\n';
-    }
-    out << name << '\n';
+    const UniqueFd fd = openHiddenList(list, O_RDWR | O_CREAT | O_APPEND);
+    if (!fd || listsName(fd.get(), name))
+        return;
+    const std::string entry = (endsWithLineBreak(fd.get()) ? "" : "\n") + name + "\n";
+    // Best effort: a list that cannot be written leaves the folder visible.
+    [[maybe_unused]] const ssize_t written = ::write(fd.get(), entry.data(), entry.size());
 }
 
 } // namespace yomikura
