@@ -4,22 +4,33 @@
 
 #include <chrono>
 #include <ctime>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace yomikura {
 
 namespace {
 
-std::optional<LocalDateTime> toLocalDateTime(std::filesystem::file_time_type fileTime)
+// The modification time from the file's own seconds: the standard
+// library's file clock counts nanoseconds in 64 bits and cannot hold a time
+// after 2262, which a file can carry all the same.
+std::optional<LocalDateTime> modificationTime(const std::filesystem::path& file)
 {
-    const auto systemTime = std::chrono::file_clock::to_sys(fileTime);
-    const std::time_t seconds =
-        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(systemTime));
+    struct stat info
+    {
+    };
+    if (::stat(file.c_str(), &info) != 0)
+        return std::nullopt;
+    const std::time_t seconds = info.st_mtim.tv_sec;
     std::tm local{};
     if (!localtime_r(&seconds, &local))
         return std::nullopt;
-    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                         local.tm_hour,        local.tm_min,     local.tm_sec};
+    return LocalDateTime{static_cast<int>(local.tm_year + 1900LL),
+                         local.tm_mon + 1,
+                         local.tm_mday,
+                         local.tm_hour,
+                         local.tm_min,
+                         local.tm_sec};
 }
 
 } // namespace
@@ -37,9 +48,7 @@ CatalogueFileInfo catalogueFileInfo(const std::filesystem::path& programFolder)
     info.exists = std::filesystem::is_regular_file(file, error);
     if (!info.exists)
         return info;
-    const auto modified = std::filesystem::last_write_time(file, error);
-    if (!error)
-        info.modified = toLocalDateTime(modified);
+    info.modified = modificationTime(file);
     return info;
 }
 

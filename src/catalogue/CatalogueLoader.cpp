@@ -4,6 +4,7 @@
 #include "catalogue/CsvFieldSplitter.h"
 #include "catalogue/CsvLineReader.h"
 #include "catalogue/Readings.h"
+#include "grid/Utf8.h"
 
 #include <algorithm>
 #include <limits>
@@ -146,6 +147,15 @@ StringGrid freshGridWithHeaderOf(const StringGrid& catalogue, std::size_t fileSi
     return fresh;
 }
 
+// The library publishes the catalogue in a Shift_JIS edition too. Its
+// header, all Japanese, is never valid UTF-8, so the header tells the
+// editions apart before a grid of mojibake is shown.
+void requireUtf8(std::span<const char> header)
+{
+    if (!utf8::isValid(std::string_view(header.data(), header.size())))
+        throw std::runtime_error(kNotUtf8Message);
+}
+
 } // namespace
 
 CatalogueLoadResult ReadCSV(const std::filesystem::path& file, StringGrid& catalogue)
@@ -165,6 +175,7 @@ CatalogueLoadResult ReadCSV(const std::filesystem::path& file, StringGrid& catal
     while (const auto line = reader.nextLine()) {
         if (header) { // whatever the first line holds, it is not a record
             header = false;
+            requireUtf8(*line);
             continue;
         }
         const std::span<const std::string_view> fields = splitter.split(*line, kFieldsRead);

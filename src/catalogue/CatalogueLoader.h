@@ -6,6 +6,9 @@
 
 namespace yomikura {
 
+inline constexpr const char* kNotUtf8Message =
+    "作家別作品一覧ファイルの文字コードがUTF-8ではありません。\r\n再取得してください・・・";
+
 struct CatalogueLoadResult
 {
     int count = 0;      // records loaded, rows 1..count of the grid
@@ -20,7 +23,8 @@ struct CatalogueLoadResult
 // included); a skipped record takes no row.
 //
 // Throws std::runtime_error with a message for the user if the file cannot
-// be read; the grid is then unchanged.
+// be read, or if its header line is not UTF-8 (the Shift_JIS edition of the
+// catalogue); the grid is then unchanged.
 CatalogueLoadResult ReadCSV(const std::filesystem::path& file, StringGrid& catalogue);
 
 // The same with the size of the read chunks chosen, so the cutting of lines

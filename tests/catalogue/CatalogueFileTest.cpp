@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 using namespace yomikura;
 
@@ -131,5 +133,20 @@ INSTANTIATE_TEST_SUITE_P(Zones, CatalogueFileLocalTime,
                                            LocalTimeCase{"JST-9", {2024, 3, 6, 0, 4, 5}},
                                            LocalTimeCase{"EST5", {2024, 3, 5, 10, 4, 5}}),
                          [](const auto& info) { return std::string(info.param.zone).substr(0, 3); });
+
+// The standard file clock cannot hold a time after 2262; the time is still
+// read, to the second.
+TEST(CatalogueFile, ATimeAfter2262IsStillRead)
+{
+    const ScopedTimeZone utc("UTC0");
+    TempFolder folder;
+    const auto file = folder.write(std::string(kCatalogueFileName), "x");
+    const timespec times[2] = {{0, UTIME_OMIT}, {10'413'792'000 + 3'723, 0}}; // 2300-01-01 01:02:03 UTC
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const CatalogueFileInfo info = catalogueFileInfo(folder.path());
+    ASSERT_TRUE(info.exists);
+    ASSERT_TRUE(info.modified.has_value());
+    EXPECT_EQ(*info.modified, (LocalDateTime{2300, 1, 1, 1, 2, 3}));
+}
 
 } // namespace

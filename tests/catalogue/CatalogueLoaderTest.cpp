@@ -411,4 +411,53 @@ TEST(ReadCSV, LineEndsOtherThanCrLf)
     EXPECT_THAT(column(loaded.grid, CatalogueColumn::No), ::testing::ElementsAre("1", "2", "3"));
 }
 
+// A record line of 46 fields with the given work number, title and archive
+// address, the rest filled in plainly.
+std::string recordLine(const std::string& number, const std::string& title)
+{
+    std::vector<std::string> fields(46, "x");
+    fields[0] = number;
+    fields[1] = title;
+    fields[45] = "https://www.aozora.gr.jp/cards/000001/files/" + number + "_ruby.zip";
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i == 0 ? "" : ",") + fields[i];
+    return line + "\r\n";
+}
+
+// The Shift_JIS edition of the catalogue: its header is Japanese and never
+// valid UTF-8.
+TEST(ReadCSV, AShiftJisCatalogueIsRefusedWithAMessageAndTheGridUnchanged)
+{
+    StringGrid grid = catalogueWithCaptions();
+    ReadCSV(kFixture, grid);
+    const auto before = rowTexts(grid, 3);
+
+    TempFolder folder;
+    const std::string shiftJisHeader =
+        "\x8D\xEC\x95\x69\x49\x44,\x8D\xEC\x95\x69\x96\xBC\r\n"; // 作品ID,作品名
+    const auto file = folder.write("sjis.csv", shiftJisHeader + recordLine("000001", "title"));
+    try {
+        ReadCSV(file, grid);
+        FAIL() << "a Shift_JIS catalogue loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), kNotUtf8Message);
+    }
+    EXPECT_EQ(grid.rowCount(), 29);
+    EXPECT_EQ(rowTexts(grid, 3), before);
+}
+
+// Bytes that are not UTF-8, or NUL, inside a record are the record's text:
+// the load neither stops nor cuts the cell there.
+TEST(ReadCSV, BadBytesInsideRecordsAreKeptAsText)
+{
+    const std::string withNul = std::string("ti\0tle", 6);
+    const Loaded loaded = loadText("作品ID,作品名\r\n" + recordLine("000001", "\xFF\xFE broken") +
+                                   recordLine("000002", withNul) + recordLine("000003", "plain"));
+    ASSERT_EQ(loaded.result.count, 3);
+    EXPECT_EQ(loaded.grid.cell(CatalogueColumn::Title, 1), "\xFF\xFE broken");
+    EXPECT_EQ(loaded.grid.cell(CatalogueColumn::Title, 2), withNul);
+    EXPECT_EQ(loaded.grid.cell(CatalogueColumn::Title, 3), "plain");
+}
+
 } // namespace
