@@ -24,7 +24,8 @@ enum class ExtractStatus
     Ok,             // every member written, except those refused for their path
     NotAnArchive,   // the central directory could not be read (not a ZIP, damaged)
     TooManyMembers, // over maxMembers: nothing written
-    TooLarge,       // over maxTotalBytes: members beyond the cap not written
+    TooLarge,       // over maxTotalBytes: members beyond the cap not written;
+                    // nothing at all when the declared sizes already say so
     ReadFailed,     // a member could not be inflated (damaged data, bad CRC)
     WriteFailed,    // a member's file or folder could not be created or written
 };
@@ -52,6 +53,20 @@ struct ExtractResult
 // the target folder is refused, not written; the others still are. Names
 // that are not UTF-8 (old archives use Shift_JIS) are converted, so every
 // written file has a valid UTF-8 name.
+//
+// Besides:
+// - targetFolder is created with its parents when missing;
+// - a member with an empty name, a name that ends in "." or ".." without
+//   naming a folder, or that the archive marks as a symbolic link is
+//   refused too: no link is ever created from an archive;
+// - links already in the target folder are never followed: a member whose
+//   folder is a link is refused, and a link in a member's place is replaced
+//   by the file, leaving what it pointed to untouched;
+// - each file is inflated in chunks under a passing name in its folder and
+//   renamed into place when complete, so a damaged member leaves the file it
+//   would replace as it was;
+// - the first read or write failure, or the cap, ends the extraction: files
+//   written before it stay, the failing member is removed.
 ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
                          const ExtractLimits& limits = {});
 

@@ -1,0 +1,494 @@
+#include "net/ZipExtractor.h"
+
+#include "grid/Utf8.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <iconv.h>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <sys/stat.h>
+#include <system_error>
+#include <type_traits>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace yomikura {
+
+namespace {
+
+// Members are inflated through a buffer of this size straight to disk.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// A member is written under a name of this form first and renamed into
+// place once complete, so a file it replaces survives a damaged member.
+constexpr std::string_view kPartialPrefix = ".unpacking-";
+constexpr int kPartialNameAttempts = 100;
+
+struct ZipArchiveCloser
+{
+    // The archive is only read: discard, never write anything back.
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipArchive = std::unique_ptr<zip_t, ZipArchiveCloser>;
+
+struct ZipMemberCloser
+{
+    void operator()(zip_file_t* member) const { zip_fclose(member); }
+};
+using ZipMember = std::unique_ptr<zip_file_t, ZipMemberCloser>;
+
+struct IconvCloser
+{
+    void operator()(std::remove_pointer_t<iconv_t>* handle) const { iconv_close(handle); }
+};
+using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor() { close(); }
+    FileDescriptor(FileDescriptor&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const noexcept { return m_fd; }
+    bool valid() const noexcept { return m_fd >= 0; }
+
+    // Closes now; false when the system reports an error, as it may for a
+    // write that only fails late (a full disk on a network file system).
+    bool close() noexcept
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+std::string systemText(int error)
+{
+    return std::error_code(error, std::system_category()).message();
+}
+
+std::string zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::filesystem::path pathFromUtf8(std::string_view text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// The bytes converted to UTF-8, or nothing when they are not valid text in
+// the given encoding.
+std::optional<std::string> convertToUtf8(std::string_view bytes, const char* encoding)
+{
+    const iconv_t handle = iconv_open("UTF-8", encoding);
+    if (handle == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    const IconvHandle owner(handle);
+    std::string input(bytes);
+    // One byte of Shift_JIS (a half-width katakana) takes three in UTF-8.
+    std::string output(input.size() * 3, '\0');
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char* out = output.data();
+    std::size_t outLeft = output.size();
+    const auto failed = static_cast<std::size_t>(-1);
+    if (iconv(handle, &in, &inLeft, &out, &outLeft) == failed ||
+        iconv(handle, nullptr, nullptr, &out, &outLeft) == failed) {
+        return std::nullopt;
+    }
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+// A member's name as UTF-8. Names are taken as they are when they are UTF-8
+// already, else as Shift_JIS (Japanese Windows archivers write that without
+// saying so), else as libzip reads them: CP437, which gives every byte a
+// character. libzip refuses to open an archive whose name is marked UTF-8 but
+// is not, so the result is always valid UTF-8.
+std::string memberName(zip_t* archive, zip_uint64_t index)
+{
+    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    if (raw == nullptr) {
+        return {};
+    }
+    if (utf8::isValid(raw)) {
+        return raw;
+    }
+    if (auto name = convertToUtf8(raw, "CP932")) {
+        return *name;
+    }
+    const char* guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+    return guessed != nullptr ? guessed : std::string();
+}
+
+bool isSymbolicLink(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) {
+        return false;
+    }
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Where a member goes below the target folder, or why it goes nowhere.
+struct MemberPath
+{
+    std::vector<std::string> parts; // folders, then the file's own name
+    bool folder = false;            // a folder entry: nothing to write
+    std::string refusal;            // empty when the member may be written
+};
+
+std::vector<std::string_view> splitAtSlashes(std::string_view name)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find('/', start);
+        parts.push_back(name.substr(start, slash - start));
+        if (slash == std::string_view::npos) {
+            return parts;
+        }
+        start = slash + 1;
+    }
+}
+
+// Backslashes count as separators: old Windows archivers store them, and a
+// "..\" must not slip past as part of a name. Only ".." that stays inside
+// the target folder is allowed; it is resolved here, by name, so the file
+// system never gets to resolve it.
+MemberPath memberPath(std::string name)
+{
+    MemberPath path;
+    if (name.empty()) {
+        path.refusal = "empty name";
+        return path;
+    }
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.front() == '/') {
+        path.refusal = "absolute path";
+        return path;
+    }
+    if (name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0])) {
+        path.refusal = "drive letter";
+        return path;
+    }
+    const std::vector<std::string_view> parts = splitAtSlashes(name);
+    for (const std::string_view part : parts) {
+        if (part == "..") {
+            if (path.parts.empty()) {
+                path.refusal = "leads outside the target folder";
+                return path;
+            }
+            path.parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            path.parts.emplace_back(part);
+        }
+    }
+    path.folder = parts.back().empty();
+    if (!path.folder && (path.parts.empty() || parts.back() == "." || parts.back() == "..")) {
+        path.refusal = "names a folder, not a file";
+    }
+    return path;
+}
+
+std::filesystem::path joined(std::span<const std::string> parts)
+{
+    std::filesystem::path path;
+    for (const std::string& part : parts) {
+        path /= pathFromUtf8(part);
+    }
+    return path;
+}
+
+bool isLink(int folder, const std::string& name)
+{
+    struct stat status;
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::uint64_t declaredTotal(zip_t* archive, zip_uint64_t count)
+{
+    std::uint64_t total = 0;
+    for (zip_uint64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) {
+            total = stat.size > std::numeric_limits<std::uint64_t>::max() - total
+                        ? std::numeric_limits<std::uint64_t>::max()
+                        : total + stat.size;
+        }
+    }
+    return total;
+}
+
+std::string tooLargeText(std::uint64_t cap)
+{
+    return "the members inflate to more than " + std::to_string(cap) + " bytes";
+}
+
+// A folder below the target, opened; or the reason it could not be.
+struct OpenedFolder
+{
+    FileDescriptor fd;
+    std::string refusal; // a folder on the way is a link
+    std::string error;   // the system's text
+};
+
+// A file being written under a passing name in its folder.
+struct PartialFile
+{
+    FileDescriptor fd;
+    std::string name;
+    int error = 0; // errno when fd is not valid
+};
+
+// One run over the members of an open archive. Every file and folder is
+// created relative to an open folder with O_NOFOLLOW, so a link already
+// lying in the target folder is never followed out of it, and no link is
+// ever created.
+class Extraction
+{
+public:
+    Extraction(zip_t* archive, FileDescriptor target, const ExtractLimits& limits)
+        : m_archive(archive)
+        , m_target(std::move(target))
+        , m_limits(limits)
+        , m_buffer(kChunkBytes)
+    {
+        m_result.status = ExtractStatus::Ok;
+    }
+
+    ExtractResult run(zip_uint64_t count) &&
+    {
+        for (zip_uint64_t index = 0; index < count && m_result.ok(); ++index) {
+            extractMember(index);
+        }
+        return std::move(m_result);
+    }
+
+private:
+    void extractMember(zip_uint64_t index)
+    {
+        const std::string name = memberName(m_archive, index);
+        MemberPath path = memberPath(name);
+        if (path.refusal.empty() && isSymbolicLink(m_archive, index)) {
+            path.refusal = "a symbolic link";
+        }
+        if (!path.refusal.empty()) {
+            m_result.refused.push_back({name, path.refusal});
+            return;
+        }
+        const auto folderParts = std::span<const std::string>(path.parts)
+                                     .first(path.folder ? path.parts.size() : path.parts.size() - 1);
+        OpenedFolder folder = openFolders(folderParts);
+        if (!folder.refusal.empty()) {
+            m_result.refused.push_back({name, folder.refusal});
+        } else if (!folder.error.empty()) {
+            fail(ExtractStatus::WriteFailed, name + ": " + folder.error);
+        } else if (!path.folder) {
+            writeFile(index, folder.fd.get(), path.parts);
+        }
+    }
+
+    OpenedFolder openFolders(std::span<const std::string> parts) const
+    {
+        OpenedFolder folder;
+        folder.fd = FileDescriptor(::fcntl(m_target.get(), F_DUPFD_CLOEXEC, 0));
+        if (!folder.fd.valid()) {
+            folder.error = systemText(errno);
+            return folder;
+        }
+        for (const std::string& part : parts) {
+            if (::mkdirat(folder.fd.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+                folder.error = systemText(errno);
+                return folder;
+            }
+            FileDescriptor next(
+                ::openat(folder.fd.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.valid()) {
+                const int error = errno;
+                if (isLink(folder.fd.get(), part)) {
+                    folder.refusal = "a folder on its path is a link";
+                } else {
+                    folder.error = systemText(error);
+                }
+                return folder;
+            }
+            folder.fd = std::move(next);
+        }
+        return folder;
+    }
+
+    void writeFile(zip_uint64_t index, int folder, const std::vector<std::string>& parts)
+    {
+        const std::string& fileName = parts.back();
+        const std::string shownName = joined(parts).string();
+        const ZipMember member(zip_fopen_index(m_archive, index, 0));
+        if (!member) {
+            fail(ExtractStatus::ReadFailed, shownName + ": " + zip_strerror(m_archive));
+            return;
+        }
+        PartialFile partial = createPartial(folder);
+        if (!partial.fd.valid()) {
+            fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(partial.error));
+            return;
+        }
+        if (!inflate(member.get(), partial.fd.get(), shownName)) {
+            ::unlinkat(folder, partial.name.c_str(), 0);
+            return;
+        }
+        if (!partial.fd.close() || ::renameat(folder, partial.name.c_str(), folder, fileName.c_str()) != 0) {
+            fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
+            ::unlinkat(folder, partial.name.c_str(), 0);
+            return;
+        }
+        m_result.files.push_back(joined(parts));
+    }
+
+    static PartialFile createPartial(int folder)
+    {
+        PartialFile partial;
+        for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
+            partial.name = std::string(kPartialPrefix) + std::to_string(attempt);
+            const int fd = ::openat(folder, partial.name.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            partial.error = fd < 0 ? errno : 0;
+            partial.fd = FileDescriptor(fd);
+            if (partial.error != EEXIST) {
+                break;
+            }
+        }
+        return partial;
+    }
+
+    // Counts what is actually inflated against the cap: the sizes an
+    // archive declares can lie.
+    bool inflate(zip_file_t* member, int fd, const std::string& shownName)
+    {
+        for (;;) {
+            const zip_int64_t read = zip_fread(member, m_buffer.data(), m_buffer.size());
+            if (read < 0) {
+                fail(ExtractStatus::ReadFailed, shownName + ": " + zip_file_strerror(member));
+                return false;
+            }
+            if (read == 0) {
+                return true;
+            }
+            const auto bytes = static_cast<std::uint64_t>(read);
+            if (bytes > m_limits.maxTotalBytes - m_inflated) {
+                fail(ExtractStatus::TooLarge, tooLargeText(m_limits.maxTotalBytes));
+                return false;
+            }
+            if (!writeAll(fd, m_buffer.data(), static_cast<std::size_t>(bytes))) {
+                fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
+                return false;
+            }
+            m_inflated += bytes;
+        }
+    }
+
+    void fail(ExtractStatus status, std::string error)
+    {
+        m_result.status = status;
+        m_result.error = std::move(error);
+    }
+
+    zip_t* m_archive;
+    FileDescriptor m_target;
+    ExtractLimits m_limits;
+    ExtractResult m_result;
+    std::vector<char> m_buffer;
+    std::uint64_t m_inflated = 0;
+};
+
+ExtractResult failure(ExtractStatus status, std::string error)
+{
+    ExtractResult result;
+    result.status = status;
+    result.error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
+                         const ExtractLimits& limits)
+{
+    int code = ZIP_ER_OK;
+    const ZipArchive zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
+    if (!zip) {
+        return failure(ExtractStatus::NotAnArchive, zipErrorText(code));
+    }
+    const auto count = static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(zip.get(), 0), 0));
+    if (count > limits.maxMembers) {
+        return failure(ExtractStatus::TooManyMembers,
+                       std::to_string(count) + " members, more than " + std::to_string(limits.maxMembers));
+    }
+    if (declaredTotal(zip.get(), count) > limits.maxTotalBytes) {
+        return failure(ExtractStatus::TooLarge, tooLargeText(limits.maxTotalBytes));
+    }
+    std::error_code created;
+    std::filesystem::create_directories(targetFolder, created);
+    FileDescriptor target(::open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target.valid()) {
+        const std::string text = created ? created.message() : systemText(errno);
+        return failure(ExtractStatus::WriteFailed, targetFolder.string() + ": " + text);
+    }
+    return Extraction(zip.get(), std::move(target), limits).run(count);
+}
+
+} // namespace yomikura
