@@ -1,0 +1,267 @@
+#include "search/TextFolding.h"
+
+#include <array>
+
+namespace yomikura {
+
+namespace {
+
+// Everything the folds change outside ASCII is encoded with one of two lead
+// bytes: U+3000..U+3FFF (the ideographic space, hiragana) as E3 xx xx and
+// U+F000..U+FFFF (the full-width and half-width forms) as EF xx xx. Kanji
+// and most other text never start with either, so they are copied in runs.
+constexpr unsigned char kLeadCjkSymbols = 0xE3;
+constexpr unsigned char kLeadForms = 0xEF;
+
+constexpr char32_t kIdeographicSpace = 0x3000;
+constexpr char32_t kFirstHiragana = 0x3041; // ぁ
+constexpr char32_t kLastHiragana = 0x3096;  // ゖ
+constexpr char32_t kKatakanaOffset = 0x60;
+constexpr char32_t kFirstFullWidthAscii = 0xFF01; // ！
+constexpr char32_t kLastFullWidthAscii = 0xFF5E;  // ～
+constexpr char32_t kFullWidthOffset = 0xFEE0;
+constexpr char32_t kFirstHalfWidthKana = 0xFF61; // ｡
+constexpr char32_t kLastHalfWidthKana = 0xFF9F;  // ﾟ
+constexpr char32_t kVoicedMark = 0x3099;         // what ﾞ maps to
+constexpr char32_t kSemiVoicedMark = 0x309A;     // what ﾟ maps to
+
+// Unicode's compatibility mapping of U+FF61..U+FF9F.
+constexpr std::array<char16_t, kLastHalfWidthKana - kFirstHalfWidthKana + 1> kHalfWidthKana = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30E3, 0x30E5,
+    0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3,
+    0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC,
+    0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4,
+    0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x3099, 0x309A,
+};
+
+constexpr bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The code point of the three-byte sequence at pos, or 0 when there is no
+// whole one there.
+constexpr char32_t threeByteCodePointAt(std::string_view text, std::size_t pos)
+{
+    if (pos + 2 >= text.size())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(text[pos]);
+    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
+    const auto b2 = static_cast<unsigned char>(text[pos + 2]);
+    if ((b0 & 0xF0) != 0xE0 || !isContinuation(b1) || !isContinuation(b2))
+        return 0;
+    return static_cast<char32_t>((b0 & 0x0F) << 12) | static_cast<char32_t>((b1 & 0x3F) << 6) |
+           static_cast<char32_t>(b2 & 0x3F);
+}
+
+void appendThreeByte(std::string& out, char32_t codePoint)
+{
+    const char bytes[3] = {
+        static_cast<char>(0xE0 | (codePoint >> 12)),
+        static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+        static_cast<char>(0x80 | (codePoint & 0x3F)),
+    };
+    out.append(bytes, 3);
+}
+
+constexpr bool isHaRow(char32_t kana)
+{
+    return kana == 0x30CF || kana == 0x30D2 || kana == 0x30D5 || kana == 0x30D8 || kana == 0x30DB;
+}
+
+// The katakana that the kana and a voicing mark write together, or 0 when
+// they do not join (the mark then stands on its own).
+constexpr char32_t joinedKana(char32_t kana, char32_t mark)
+{
+    if (mark == kSemiVoicedMark)
+        return isHaRow(kana) ? kana + 2 : 0;
+    // カ..チ are every other code point, their voiced forms just above them.
+    if ((kana >= 0x30AB && kana <= 0x30C1 && kana % 2 == 1) || kana == 0x30C4 || kana == 0x30C6 ||
+        kana == 0x30C8 || isHaRow(kana))
+        return kana + 1;
+    switch (kana) {
+    case 0x30A6: // ウ
+        return 0x30F4;
+    case 0x30EF: // ワ
+        return 0x30F7;
+    case 0x30F2: // ヲ
+        return 0x30FA;
+    default:
+        return 0;
+    }
+}
+
+// The bytes that start something a fold may change; every other byte is
+// copied as it is.
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet changeableBytes(bool dropSeparators)
+{
+    ByteSet set{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        set[static_cast<std::size_t>(c)] = true;
+    set[' '] = dropSeparators;
+    set['\''] = dropSeparators;
+    set[kLeadCjkSymbols] = true;
+    set[kLeadForms] = true;
+    return set;
+}
+
+constexpr ByteSet kChangeableKeepingSeparators = changeableBytes(false);
+constexpr ByteSet kChangeableDroppingSeparators = changeableBytes(true);
+
+struct FoldRules
+{
+    bool dropSeparators;
+    bool katakana;
+};
+
+constexpr char lowered(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void appendAscii(std::string& out, char c, FoldRules rules)
+{
+    if ((c == ' ' || c == '\'') && rules.dropSeparators)
+        return;
+    out.push_back(lowered(c));
+}
+
+// Folds the half-width kana at pos, with the voicing mark after it when the
+// two join, and returns the number of bytes read.
+std::size_t appendHalfWidthKana(std::string& out, std::string_view text, std::size_t pos, char32_t codePoint)
+{
+    const char32_t kana = kHalfWidthKana[codePoint - kFirstHalfWidthKana];
+    const char32_t next = threeByteCodePointAt(text, pos + 3);
+    if (next >= kFirstHalfWidthKana && next <= kLastHalfWidthKana) {
+        const char32_t mark = kHalfWidthKana[next - kFirstHalfWidthKana];
+        if (mark == kVoicedMark || mark == kSemiVoicedMark) {
+            if (const char32_t joined = joinedKana(kana, mark)) {
+                appendThreeByte(out, joined);
+                return 6;
+            }
+        }
+    }
+    appendThreeByte(out, kana);
+    return 3;
+}
+
+// Folds the character at pos, one that changeableBytes marks, and returns
+// the number of bytes read.
+std::size_t appendFoldedCharacter(std::string& out, std::string_view text, std::size_t pos, FoldRules rules)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        appendAscii(out, text[pos], rules);
+        return 1;
+    }
+    const char32_t codePoint = threeByteCodePointAt(text, pos);
+    if (codePoint == 0) {
+        // Not a whole character: the byte stays, and what follows it is
+        // looked at on its own.
+        out.push_back(text[pos]);
+        return 1;
+    }
+    if (codePoint == kIdeographicSpace) {
+        appendAscii(out, ' ', rules);
+    } else if (rules.katakana && codePoint >= kFirstHiragana && codePoint <= kLastHiragana) {
+        appendThreeByte(out, codePoint + kKatakanaOffset);
+    } else if (codePoint >= kFirstFullWidthAscii && codePoint <= kLastFullWidthAscii) {
+        appendAscii(out, static_cast<char>(codePoint - kFullWidthOffset), rules);
+    } else if (codePoint >= kFirstHalfWidthKana && codePoint <= kLastHalfWidthKana) {
+        return appendHalfWidthKana(out, text, pos, codePoint);
+    } else {
+        out.append(text.substr(pos, 3));
+    }
+    return 3;
+}
+
+constexpr std::string_view kIdeographicSpaceUtf8 = "\xE3\x80\x80";
+
+} // namespace
+
+void appendFolded(std::string& out, std::string_view text, Folding folding)
+{
+    const FoldRules rules{folding != Folding::WidthAndCase, folding == Folding::SpacelessKatakana};
+    const ByteSet& changeable =
+        rules.dropSeparators ? kChangeableDroppingSeparators : kChangeableKeepingSeparators;
+    out.reserve(out.size() + text.size()); // no fold makes a text longer
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t runEnd = pos;
+        while (runEnd < text.size() && !changeable[static_cast<unsigned char>(text[runEnd])])
+            ++runEnd;
+        out.append(text.data() + pos, runEnd - pos);
+        if (runEnd == text.size())
+            break;
+        pos = runEnd + appendFoldedCharacter(out, text, runEnd, rules);
+    }
+}
+
+std::string folded(std::string_view text, Folding folding)
+{
+    std::string out;
+    appendFolded(out, text, folding);
+    return out;
+}
+
+std::string_view trimSpaces(std::string_view text)
+{
+    for (;;) {
+        if (text.starts_with(' '))
+            text.remove_prefix(1);
+        else if (text.starts_with(kIdeographicSpaceUtf8))
+            text.remove_prefix(kIdeographicSpaceUtf8.size());
+        else if (text.ends_with(' '))
+            text.remove_suffix(1);
+        else if (text.ends_with(kIdeographicSpaceUtf8))
+            text.remove_suffix(kIdeographicSpaceUtf8.size());
+        else
+            return text;
+    }
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[pos]);
+        std::size_t length = 0;
+        char32_t codePoint = 0;
+        char32_t smallest = 0;
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            codePoint = lead & 0x1F;
+            smallest = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            codePoint = lead & 0x0F;
+            smallest = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            codePoint = lead & 0x07;
+            smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (pos + length > text.size())
+            return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto byte = static_cast<unsigned char>(text[pos + i]);
+            if (!isContinuation(byte))
+                return false;
+            codePoint = (codePoint << 6) | (byte & 0x3F);
+        }
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+} // namespace yomikura

@@ -1,0 +1,185 @@
+#include "search/TextFolding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace yomikura;
+
+namespace {
+
+struct FoldCase
+{
+    std::string_view text;
+    std::string_view widthAndCase;
+    std::string_view spaceless;
+    std::string_view spacelessKatakana;
+    std::string_view why;
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os)
+{
+    *os << c.why;
+}
+
+class FoldingTable : public ::testing::TestWithParam<FoldCase>
+{
+};
+
+TEST_P(FoldingTable, EachFoldGivesItsForm)
+{
+    const FoldCase& c = GetParam();
+    EXPECT_EQ(folded(c.text, Folding::WidthAndCase), c.widthAndCase) << c.why;
+    EXPECT_EQ(folded(c.text, Folding::Spaceless), c.spaceless) << c.why;
+    EXPECT_EQ(folded(c.text, Folding::SpacelessKatakana), c.spacelessKatakana) << c.why;
+}
+
+// Folding twice changes nothing more: the search folds the catalogue and the
+// reader's text once each, and both must land on the same form.
+TEST_P(FoldingTable, FoldedTextIsAlreadyFolded)
+{
+    const FoldCase& c = GetParam();
+    EXPECT_EQ(folded(c.widthAndCase, Folding::WidthAndCase), c.widthAndCase);
+    EXPECT_EQ(folded(c.spaceless, Folding::Spaceless), c.spaceless);
+    EXPECT_EQ(folded(c.spacelessKatakana, Folding::SpacelessKatakana), c.spacelessKatakana);
+}
+
+TEST_P(FoldingTable, AppendKeepsWhatIsThere)
+{
+    const FoldCase& c = GetParam();
+    std::string out = "前|";
+    appendFolded(out, c.text, Folding::Spaceless);
+    EXPECT_EQ(out, "前|" + std::string(c.spaceless));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WidthCaseAndSpaces, FoldingTable,
+    ::testing::Values(
+        FoldCase{"", "", "", "", "empty text"},
+        FoldCase{"芥川竜之介", "芥川竜之介", "芥川竜之介", "芥川竜之介", "kanji stay"},
+        FoldCase{"AKUTAGAWA", "akutagawa", "akutagawa", "akutagawa", "capitals become small letters"},
+        FoldCase{"Akutagawa", "akutagawa", "akutagawa", "akutagawa", "a capital first letter"},
+        FoldCase{"ａｋｕｔａｇａｗａ", "akutagawa", "akutagawa", "akutagawa", "full-width small letters"},
+        FoldCase{"ＡＫＵＴＡＧＡＷＡ", "akutagawa", "akutagawa", "akutagawa", "full-width capitals"},
+        FoldCase{"第１２３夜", "第123夜", "第123夜", "第123夜", "full-width digits"},
+        FoldCase{"！（1820）～", "!(1820)~", "!(1820)~", "!(1820)~", "full-width punctuation, both ends"},
+        FoldCase{"＇＂＠［｀｛", "'\"@[`{", "\"@[`{", "\"@[`{", "full-width forms next to the letters"},
+        FoldCase{"@[`{", "@[`{", "@[`{", "@[`{", "ASCII just outside the capitals stays"},
+        FoldCase{"芥川 竜之介", "芥川 竜之介", "芥川竜之介", "芥川竜之介", "ASCII space"},
+        FoldCase{"芥川　竜之介", "芥川 竜之介", "芥川竜之介", "芥川竜之介", "ideographic space"},
+        FoldCase{"Fire on　the Mountain", "fire on the mountain", "fireonthemountain", "fireonthemountain",
+                 "Latin words parted by both spaces"},
+        FoldCase{"Jun'ichiro", "jun'ichiro", "junichiro", "junichiro", "apostrophe"},
+        FoldCase{"a\tb", "a\tb", "a\tb", "a\tb", "a tab is not a space here"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Kana, FoldingTable,
+    ::testing::Values(
+        FoldCase{"ｱｸﾀｶﾞﾜ", "アクタガワ", "アクタガワ", "アクタガワ", "half-width katakana, voiced"},
+        FoldCase{"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", "パピプペポ", "パピプペポ", "パピプペポ", "semi-voiced"},
+        FoldCase{"ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞ", "ガギグゲゴザジズゼゾダヂヅデドバビブベボ",
+                 "ガギグゲゴザジズゼゾダヂヅデドバビブベボ", "ガギグゲゴザジズゼゾダヂヅデドバビブベボ",
+                 "every kana that takes the voicing mark"},
+        FoldCase{"ｳﾞｧｲｵﾘﾝ", "ヴァイオリン", "ヴァイオリン", "ヴァイオリン", "ｳﾞ is ヴ"},
+        FoldCase{"ﾜﾞｦﾞ", "ヷヺ", "ヷヺ", "ヷヺ", "ﾜﾞ and ｦﾞ"},
+        FoldCase{"ﾏﾞｱﾟ", "マ\u3099ア\u309A", "マ\u3099ア\u309A", "マ\u3099ア\u309A",
+                 "a mark that joins nothing stays as a combining mark"},
+        FoldCase{"ﾞﾟ", "\u3099\u309A", "\u3099\u309A", "\u3099\u309A", "marks with no kana before them"},
+        FoldCase{"｡｢｣､･ｦｧｯｰﾝ", "。「」、・ヲァッーン", "。「」、・ヲァッーン", "。「」、・ヲァッーン",
+                 "punctuation, small kana and the first and last kana of the block"},
+        FoldCase{"あくたがわ", "あくたがわ", "あくたがわ", "アクタガワ", "hiragana, as katakana in readings"},
+        FoldCase{"ぁゔゖ", "ぁゔゖ", "ぁゔゖ", "ァヴヶ", "first and last hiragana with a katakana"},
+        FoldCase{"ゝゞ゛ー", "ゝゞ゛ー", "ゝゞ゛ー", "ゝゞ゛ー", "iteration and voicing marks stay"},
+        FoldCase{"アフターライフ", "アフターライフ", "アフターライフ", "アフターライフ", "katakana stays"},
+        FoldCase{"ファイア　オン", "ファイア オン", "ファイアオン", "ファイアオン", "a reading with a space"},
+        FoldCase{"ｶ\u3099", "カ\u3099", "カ\u3099", "カ\u3099", "a combining mark is not joined"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenText, FoldingTable,
+    ::testing::Values(
+        FoldCase{"\xEF\xBC", "\xEF\xBC", "\xEF\xBC", "\xEF\xBC", "a full-width form cut short"},
+        FoldCase{"\xE3\x80", "\xE3\x80", "\xE3\x80", "\xE3\x80", "an ideographic space cut short"},
+        FoldCase{"\xEF\xBC\xA1", "a", "a", "a", "Ａ whole"},
+        FoldCase{"\xEF"
+                 "A\xEF\xBC",
+                 "\xEF"
+                 "a\xEF\xBC",
+                 "\xEF"
+                 "a\xEF\xBC",
+                 "\xEF"
+                 "a\xEF\xBC",
+                 "a lead byte before a capital: the capital is still folded"},
+        FoldCase{"\x81\x82 ", "\x81\x82 ", "\x81\x82", "\x81\x82", "stray continuation bytes"},
+        FoldCase{"ｶ\xEF\xBE", "カ\xEF\xBE", "カ\xEF\xBE", "カ\xEF\xBE", "a voicing mark cut short"},
+        FoldCase{std::string_view("A\0B", 3), std::string_view("a\0b", 3), std::string_view("a\0b", 3),
+                 std::string_view("a\0b", 3), "a NUL byte stays"}));
+
+struct TrimCase
+{
+    std::string_view text;
+    std::string_view trimmed;
+};
+
+void PrintTo(const TrimCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
+class TrimSpaces : public ::testing::TestWithParam<TrimCase>
+{
+};
+
+TEST_P(TrimSpaces, DropsSpacesAtBothEndsOnly)
+{
+    EXPECT_EQ(trimSpaces(GetParam().text), GetParam().trimmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spaces, TrimSpaces,
+                         ::testing::Values(TrimCase{"", ""}, TrimCase{" ", ""}, TrimCase{"　", ""},
+                                           TrimCase{" 　 　", ""}, TrimCase{" 芥川 ", "芥川"},
+                                           TrimCase{"　芥川　", "芥川"}, TrimCase{" 　芥川　 ", "芥川"},
+                                           TrimCase{"芥川 竜之介", "芥川 竜之介"},
+                                           TrimCase{"芥川　竜之介", "芥川　竜之介"},
+                                           TrimCase{"\t芥川\n", "\t芥川\n"}, TrimCase{"\xE3\x80", "\xE3\x80"},
+                                           TrimCase{" \xE3\x80", "\xE3\x80"}));
+
+struct Utf8Case
+{
+    std::string_view text;
+    bool valid;
+    std::string_view why;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os)
+{
+    *os << c.why;
+}
+
+class Utf8Validity : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+TEST_P(Utf8Validity, TellsWellFormedText)
+{
+    EXPECT_EQ(isValidUtf8(GetParam().text), GetParam().valid) << GetParam().why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8Validity,
+                         ::testing::Values(Utf8Case{"", true, "empty"}, Utf8Case{"abc", true, "ASCII"},
+                                           Utf8Case{"é芥𠮷", true, "two, three and four bytes"},
+                                           Utf8Case{"\xC2\x80", true, "smallest two-byte"},
+                                           Utf8Case{"\xF4\x8F\xBF\xBF", true, "U+10FFFF"},
+                                           Utf8Case{"\xED\x9F\xBF", true, "U+D7FF below the surrogates"},
+                                           Utf8Case{"\x80", false, "stray continuation byte"},
+                                           Utf8Case{"\xC0\xAF", false, "overlong two-byte"},
+                                           Utf8Case{"\xE0\x80\xAF", false, "overlong three-byte"},
+                                           Utf8Case{"\xF0\x80\x80\xAF", false, "overlong four-byte"},
+                                           Utf8Case{"\xED\xA0\x80", false, "encoded surrogate"},
+                                           Utf8Case{"\xF4\x90\x80\x80", false, "above U+10FFFF"},
+                                           Utf8Case{"\xE8\x8A", false, "cut short at the end"},
+                                           Utf8Case{"\xE8\x8A"
+                                                    "a",
+                                                    false, "cut short before ASCII"},
+                                           Utf8Case{"\xFF", false, "byte that is never UTF-8"}));
+
+} // namespace
