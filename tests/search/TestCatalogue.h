@@ -121,6 +121,15 @@ inline StringGrid emptyResult()
     return result;
 }
 
+// Column 0 (No) of these catalogue rows, in order.
+inline std::vector<std::string> nosOf(const StringGrid& catalogue, const std::vector<int>& rows)
+{
+    std::vector<std::string> nos;
+    for (const int row : rows)
+        nos.emplace_back(catalogue.cell(CatalogueColumn::No, row));
+    return nos;
+}
+
 // Column 0 (No) of the result's data rows, in order.
 inline std::vector<std::string> listedNos(const StringGrid& result)
 {

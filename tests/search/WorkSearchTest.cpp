@@ -48,7 +48,22 @@ class AuthorSearch : public ::testing::TestWithParam<SearchCase>
 {
 };
 
-TEST_P(AuthorSearch, ListsTheMatchingRowsInCatalogueOrder)
+// The exact pass lists exactly these rows, and the search lists them first,
+// as copies of the catalogue's rows.
+void expectExactPass(const StringGrid& catalogue, const std::vector<int>& exactRows, int count,
+                     const StringGrid& result, const SearchCase& c)
+{
+    EXPECT_EQ(nosOf(catalogue, exactRows), c.expected) << c.why;
+    ASSERT_GE(count, static_cast<int>(c.expected.size()));
+    EXPECT_EQ(result.rowCount(), count + 1);
+    const Nos listed = listedNos(result);
+    EXPECT_EQ(Nos(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(c.expected.size())),
+              c.expected)
+        << c.why;
+    expectCopiesOfCatalogue(catalogue, result);
+}
+
+TEST_P(AuthorSearch, ExactPassListsTheMatchingRowsInCatalogueOrder)
 {
     const SearchCase& c = GetParam();
     const StringGrid catalogue = sampleCatalogue();
@@ -56,10 +71,7 @@ TEST_P(AuthorSearch, ListsTheMatchingRowsInCatalogueOrder)
 
     const int count = searchAuthors(catalogue, c.text, result);
 
-    EXPECT_EQ(listedNos(result), c.expected) << c.why;
-    EXPECT_EQ(count, static_cast<int>(c.expected.size()));
-    EXPECT_EQ(result.rowCount(), count + 1);
-    expectCopiesOfCatalogue(catalogue, result);
+    expectExactPass(catalogue, exactAuthorRows(catalogue, c.text), count, result, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +98,7 @@ class TitleSearch : public ::testing::TestWithParam<SearchCase>
 {
 };
 
-TEST_P(TitleSearch, ListsTitleMatchesThenSubtitleMatches)
+TEST_P(TitleSearch, ExactPassListsTitleMatchesThenSubtitleMatches)
 {
     const SearchCase& c = GetParam();
     const StringGrid catalogue = sampleCatalogue();
@@ -94,10 +106,7 @@ TEST_P(TitleSearch, ListsTitleMatchesThenSubtitleMatches)
 
     const int count = searchTitles(catalogue, c.text, result);
 
-    EXPECT_EQ(listedNos(result), c.expected) << c.why;
-    EXPECT_EQ(count, static_cast<int>(c.expected.size()));
-    EXPECT_EQ(result.rowCount(), count + 1);
-    expectCopiesOfCatalogue(catalogue, result);
+    expectExactPass(catalogue, exactTitleRows(catalogue, c.text), count, result, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,20 +161,16 @@ class ColumnByScript : public ::testing::TestWithParam<ColumnCase>
 {
 };
 
-TEST_P(ColumnByScript, AuthorSearchReadsOneColumn)
+TEST_P(ColumnByScript, ExactAuthorPassReadsOneColumn)
 {
     const StringGrid catalogue = wordInOneColumnPerRow(GetParam().word);
-    StringGrid result = emptyResult();
-    searchAuthors(catalogue, GetParam().word, result);
-    EXPECT_EQ(listedNos(result), GetParam().authorColumns);
+    EXPECT_EQ(nosOf(catalogue, exactAuthorRows(catalogue, GetParam().word)), GetParam().authorColumns);
 }
 
-TEST_P(ColumnByScript, TitleSearchReadsTitleThenSubtitleColumn)
+TEST_P(ColumnByScript, ExactTitlePassReadsTitleThenSubtitleColumn)
 {
     const StringGrid catalogue = wordInOneColumnPerRow(GetParam().word);
-    StringGrid result = emptyResult();
-    searchTitles(catalogue, GetParam().word, result);
-    EXPECT_EQ(listedNos(result), GetParam().titleColumns);
+    EXPECT_EQ(nosOf(catalogue, exactTitleRows(catalogue, GetParam().word)), GetParam().titleColumns);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,7 +259,7 @@ TEST(WorkSearch, EmptyCellsAreCopiedAsEmpty)
 {
     const StringGrid catalogue = sampleCatalogue();
     StringGrid result = emptyResult();
-    ASSERT_EQ(searchTitles(catalogue, "Afterl", result), 0);
+    ASSERT_EQ(searchTitles(catalogue, "Afterl", result), 1);
     ASSERT_EQ(searchTitles(catalogue, "英訳", result), 1);
     EXPECT_EQ(result.cell(CatalogueColumn::Publisher, 1), "");
     EXPECT_EQ(result.cell(CatalogueColumn::Url, 1),

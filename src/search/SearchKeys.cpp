@@ -1,0 +1,112 @@
+#include "search/SearchKeys.h"
+
+#include "catalogue/CatalogueColumns.h"
+#include "search/CharType.h"
+#include "search/RomajiToKana.h"
+#include "search/SearchIndex.h"
+#include "search/TextFolding.h"
+
+#include <initializer_list>
+#include <optional>
+
+namespace yomikura {
+
+namespace {
+
+using namespace CatalogueColumn;
+
+enum class Script
+{
+    AsWritten,
+    Kana,
+    Latin,
+};
+
+// The text as the reader meant it, trimmed, and the script that decides
+// where it is looked for; nullopt when there is nothing to look for.
+struct Meant
+{
+    std::string_view text;
+    Script script;
+};
+
+std::optional<Meant> meant(std::string_view typed)
+{
+    if (!isValidUtf8(typed))
+        return std::nullopt;
+    const std::string_view trimmed = trimSpaces(typed);
+    if (trimmed.empty())
+        return std::nullopt;
+    const std::string charClass = CharType(folded(trimmed, Folding::WidthAndCase));
+    if (charClass == "HIRA" || charClass == "KANA")
+        return Meant{trimmed, Script::Kana};
+    if (charClass == "ABC")
+        return Meant{trimmed, Script::Latin};
+    return Meant{trimmed, Script::AsWritten};
+}
+
+// Each column with the text folded as that column is.
+void addKeys(std::vector<SearchKey>& keys, std::initializer_list<int> columns, std::string_view text)
+{
+    for (const int column : columns) {
+        std::string key = folded(text, *SearchIndex::foldingOf(column));
+        if (!key.empty())
+            keys.push_back({column, std::move(key)});
+    }
+}
+
+// The Latin text as kana, nullopt when some letter does not convert. It is
+// read with its apostrophes (shin'ichi), which the romaji columns' fold
+// drops.
+std::optional<std::string> latinAsKana(std::string_view text)
+{
+    return romajiToKana(folded(text, Folding::WidthAndCase));
+}
+
+} // namespace
+
+std::vector<SearchKey> authorSearchKeys(std::string_view text)
+{
+    std::vector<SearchKey> keys;
+    const std::optional<Meant> m = meant(text);
+    if (!m)
+        return keys;
+    switch (m->script) {
+    case Script::AsWritten:
+        addKeys(keys, {Author}, m->text);
+        break;
+    case Script::Kana:
+        addKeys(keys, {AuthorKatakana}, m->text);
+        break;
+    case Script::Latin:
+        addKeys(keys, {AuthorRomaji}, m->text);
+        if (const std::optional<std::string> kana = latinAsKana(m->text))
+            addKeys(keys, {AuthorKatakana}, *kana);
+        break;
+    }
+    return keys;
+}
+
+std::vector<SearchKey> titleSearchKeys(std::string_view text)
+{
+    std::vector<SearchKey> keys;
+    const std::optional<Meant> m = meant(text);
+    if (!m)
+        return keys;
+    switch (m->script) {
+    case Script::AsWritten:
+        addKeys(keys, {Title, Subtitle}, m->text);
+        break;
+    case Script::Kana:
+        addKeys(keys, {TitleKatakana, SubtitleKatakana}, m->text);
+        break;
+    case Script::Latin:
+        addKeys(keys, {Title, Subtitle, TitleRomaji, SubtitleRomaji}, m->text);
+        if (const std::optional<std::string> kana = latinAsKana(m->text))
+            addKeys(keys, {TitleKatakana, SubtitleKatakana}, *kana);
+        break;
+    }
+    return keys;
+}
+
+} // namespace yomikura
