@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueLoader.h"
 #include "grid/StringGrid.h"
 #include "search/RecentWorks.h"
+#include "search/SearchIndex.h"
 #include "search/WorkSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -125,10 +126,45 @@ void BM_ReadCSV(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCSV)->Unit(benchmark::kMillisecond);
 
-using Search = int (*)(const StringGrid& catalogue, std::string_view text, StringGrid& result);
+// The folded columns the searches read, made once per catalogue load.
+const SearchIndex& loadedIndex()
+{
+    static const SearchIndex index(loadedCatalogue());
+    return index;
+}
 
-// One list command, repeated on the full catalogue.
+void BM_SearchIndexBuild(benchmark::State& state)
+{
+    const StringGrid& catalogue = loadedCatalogue();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const SearchIndex index(catalogue);
+        bytes = index.memoryBytes();
+        benchmark::DoNotOptimize(&index);
+    }
+    state.counters["index_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
+
+using Search = int (*)(const StringGrid& catalogue, const SearchIndex& index, std::string_view text,
+                       StringGrid& result);
+using UnindexedSearch = int (*)(const StringGrid& catalogue, std::string_view text, StringGrid& result);
+
+// One list command, repeated on the full catalogue, with the index built
+// after the load, as the window keeps it.
 void runSearch(benchmark::State& state, Search search, const char* text)
+{
+    const StringGrid& catalogue = loadedCatalogue();
+    const SearchIndex& index = loadedIndex();
+    StringGrid result = emptyResult();
+    int found = 0;
+    for (auto _ : state)
+        found = search(catalogue, index, text, result);
+    state.counters["found"] = found;
+}
+
+// The same without an index: each search folds the columns it reads.
+void runUnindexedSearch(benchmark::State& state, UnindexedSearch search, const char* text)
 {
     const StringGrid& catalogue = loadedCatalogue();
     StringGrid result = emptyResult();
@@ -145,6 +181,11 @@ void BM_NameSearch(benchmark::State& state, const char* text)
 BENCHMARK_CAPTURE(BM_NameSearch, kanji, "夏目")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, hiragana, "なつめ")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, romaji, "natsume")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearch, romaji_capitals, "NATSUME")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearch, romaji_long_vowel, "souseki")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearch, full_width_romaji, "ｎａｔｓｕｍｅ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearch, half_width_katakana, "ﾅﾂﾒ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearch, spaced_kanji, " 夏目　漱石 ")->Unit(benchmark::kMillisecond);
 
 void BM_TitleSearch(benchmark::State& state, const char* text)
 {
@@ -152,6 +193,29 @@ void BM_TitleSearch(benchmark::State& state, const char* text)
 }
 BENCHMARK_CAPTURE(BM_TitleSearch, kanji, "銀河")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleSearch, common, "の")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearch, romaji, "ginga")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearch, romaji_hepburn, "shounen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearch, full_width_romaji, "ＧＩＮＧＡ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearch, half_width_katakana, "ｷﾞﾝｶﾞ")->Unit(benchmark::kMillisecond);
+// "no" stands in the romaji of more than half the titles, and as の in
+// their readings.
+BENCHMARK_CAPTURE(BM_TitleSearch, common_romaji, "no")->Unit(benchmark::kMillisecond);
+
+// What the searches cost a caller that keeps no index.
+void BM_NameSearchUnindexed(benchmark::State& state, const char* text)
+{
+    runUnindexedSearch(state, searchAuthors, text);
+}
+BENCHMARK_CAPTURE(BM_NameSearchUnindexed, kanji, "夏目")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearchUnindexed, romaji, "natsume")->Unit(benchmark::kMillisecond);
+
+void BM_TitleSearchUnindexed(benchmark::State& state, const char* text)
+{
+    runUnindexedSearch(state, searchTitles, text);
+}
+BENCHMARK_CAPTURE(BM_TitleSearchUnindexed, kanji, "銀河")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearchUnindexed, common, "の")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearchUnindexed, romaji, "ginga")->Unit(benchmark::kMillisecond);
 
 void BM_RecentWorks(benchmark::State& state)
 {
