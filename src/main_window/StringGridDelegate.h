@@ -4,8 +4,12 @@
 
 #include <QStyledItemDelegate>
 
-// Draws a data cell as usual, then hands it to the view's draw-cell handler
-// with its grid row number. The view draws the cell lines afterwards.
+// Draws a data cell's background in the style's look, then hands the cell to
+// the view's draw-cell handler with its grid row number; without a handler
+// it draws the text itself, cut to its column. No cell gets the selection
+// colour: the selection is the window's marks, which the handler paints. The
+// cursor cell of a focused view gets a frame on top of whatever was drawn.
+// The view draws the cell lines afterwards.
 class StringGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -18,5 +22,8 @@ public:
                const QModelIndex& index) const override;
 
 private:
+    void drawOwnText(QPainter& painter, const QStyleOptionViewItem& look, const QString& text) const;
+    static void drawFocusFrame(QPainter& painter, const QStyleOptionViewItem& option);
+
     const StringGridView::DrawCellHandler& m_drawCell;
 };

@@ -3,26 +3,42 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include <algorithm>
+
 StringGridHeader::StringGridHeader(const StringGridView::DrawCellHandler& handler, QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent)
     , m_drawCell(handler)
 {
 }
 
+void StringGridHeader::setSortMark(int col, bool descending)
+{
+    m_sortColumn = col;
+    m_sortDescending = descending;
+    viewport()->update();
+}
+
+void StringGridHeader::clearSortMark()
+{
+    setSortMark(-1, false);
+}
+
 void StringGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (!m_drawCell)
-        return;
     painter->save();
     // The base class hands the painter back clipped to nothing when it came
     // without a clip; the caption cell is what may be drawn on.
     painter->setClipRect(rect);
-    m_drawCell(*painter, logicalIndex, 0, rect);
-    painter->restore();
-    painter->save();
-    painter->setClipRect(rect);
-    drawCellLines(*painter, rect);
+    if (m_drawCell) {
+        m_drawCell(*painter, logicalIndex, 0, rect);
+        painter->restore();
+        painter->save();
+        painter->setClipRect(rect);
+        drawCellLines(*painter, rect);
+    }
+    if (logicalIndex == m_sortColumn)
+        drawSortMark(*painter, rect);
     painter->restore();
 }
 
@@ -36,4 +52,16 @@ void StringGridHeader::drawCellLines(QPainter& painter, const QRect& rect) const
     painter.setPen(QColor::fromRgba(colour));
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+}
+
+// At the right end of the caption cell, over whatever text reaches there.
+void StringGridHeader::drawSortMark(QPainter& painter, const QRect& rect) const
+{
+    QStyleOptionHeader option;
+    option.initFrom(this);
+    const int size = std::min(rect.height(), style()->pixelMetric(QStyle::PM_HeaderMarkSize, &option, this));
+    option.rect = QRect(rect.right() - size - 2, rect.top() + (rect.height() - size) / 2, size, size);
+    // Qt's own header shows an ascending sort with SortDown.
+    option.sortIndicator = m_sortDescending ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
+    style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter, this);
 }

@@ -6,7 +6,8 @@
 
 // The header row of a StringGridView. It is grid row 0, so each caption goes
 // through the same draw-cell handler as the data cells and gets the same cell
-// lines after it.
+// lines after it. The column the list is sorted by, if any, shows the
+// style's sort arrow on top.
 class StringGridHeader : public QHeaderView
 {
     Q_OBJECT
@@ -15,11 +16,21 @@ public:
     // The handler is the view's own member, so a later change reaches here.
     StringGridHeader(const StringGridView::DrawCellHandler& handler, QWidget* parent);
 
+    // The header keeps its own sort mark rather than QHeaderView's, which
+    // flips by itself on every click; here the window says how it sorted.
+    void setSortMark(int col, bool descending);
+    void clearSortMark();
+    int sortMarkColumn() const { return m_sortColumn; }
+    bool sortMarkDescending() const { return m_sortDescending; }
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
     void drawCellLines(QPainter& painter, const QRect& rect) const;
+    void drawSortMark(QPainter& painter, const QRect& rect) const;
 
     const StringGridView::DrawCellHandler& m_drawCell;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
 };

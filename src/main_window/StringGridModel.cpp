@@ -1,6 +1,9 @@
 #include "main_window/StringGridModel.h"
 
+#include "catalogue/CatalogueColumns.h"
 #include "grid/StringGrid.h"
+
+#include <QStringList>
 
 StringGridModel::StringGridModel(const yomikura::StringGrid& grid, QObject* parent)
     : QAbstractTableModel(parent)
@@ -22,9 +25,16 @@ int StringGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    return cellText(index.column(), gridRow(index.row()));
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.column(), gridRow(index.row()));
+    case Qt::AccessibleDescriptionRole:
+        return workText(gridRow(index.row()));
+    default:
+        return {};
+    }
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -63,6 +73,20 @@ void StringGridModel::refresh()
 int StringGridModel::gridDataRowCount() const
 {
     return m_grid.rowCount() - 1;
+}
+
+// A reader moving through the cells hears the row's work with each of them,
+// not only the cell itself (a work number alone says nothing).
+QString StringGridModel::workText(int gridRow) const
+{
+    namespace Column = yomikura::CatalogueColumn;
+    QStringList parts;
+    for (const int col : {Column::Author, Column::Title, Column::Subtitle}) {
+        const QString text = cellText(col, gridRow);
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QStringLiteral("、"));
 }
 
 // The grid may have changed since the rows were last announced; a cell that

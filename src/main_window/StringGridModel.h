@@ -11,6 +11,9 @@ class StringGrid;
 // converted from UTF-8 only when asked for, so a grid of tens of thousands of
 // rows costs nothing until it is drawn.
 //
+// Each cell's accessible description is its row's work: author, title and
+// subtitle, which both grids keep in columns 1 to 3.
+//
 // The model remembers how many rows it announced, so it never hands the view
 // a row that the grid has already dropped: refresh() tells the view what
 // changed since.
@@ -38,6 +41,7 @@ public:
 private:
     int gridDataRowCount() const;
     QString cellText(int col, int gridRow) const;
+    QString workText(int gridRow) const;
 
     const yomikura::StringGrid& m_grid;
     int m_rowCount = 0;

@@ -1,25 +1,36 @@
 #include "main_window/StringGridView.h"
 
 #include "grid/StringGrid.h"
+#include "main_window/CellText.h"
+#include "main_window/GridSelectionModel.h"
 #include "main_window/StringGridDelegate.h"
 #include "main_window/StringGridHeader.h"
 #include "main_window/StringGridModel.h"
 
-#include <QHeaderView>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
+#include <array>
 
 StringGridView::StringGridView(yomikura::StringGrid& grid, QWidget* parent)
     : QTableView(parent)
     , m_grid(grid)
     , m_model(new StringGridModel(grid, this))
+    , m_header(new StringGridHeader(m_drawCell, this))
 {
     // The header must be in place before the model, so it picks the model up.
-    setHorizontalHeader(new StringGridHeader(m_drawCell, this));
+    setHorizontalHeader(m_header);
     setItemDelegate(new StringGridDelegate(m_drawCell, this));
     setModel(m_model);
+    QItemSelectionModel* qtSelection = selectionModel();
+    m_selection = new GridSelectionModel(m_model, this);
+    setSelectionModel(m_selection);
+    delete qtSelection;
     setUpLook();
     setUpEvents();
     setRowSelect(false);
@@ -33,11 +44,11 @@ void StringGridView::setUpLook()
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(uniformRowHeight());
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setSectionsMovable(false);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setSectionsMovable(false);
+    m_header->setSectionsClickable(false);
+    m_header->setHighlightSections(false);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -53,16 +64,20 @@ void StringGridView::setUpLook()
 
 void StringGridView::setUpEvents()
 {
-    horizontalHeader()->viewport()->installEventFilter(this);
+    m_header->viewport()->installEventFilter(this);
 
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { emit gridContextMenuRequested(viewport()->mapToGlobal(pos)); });
+    // A press on a clickable caption would select its column and move the
+    // cursor there; a caption only sorts.
+    disconnect(m_header, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(m_header, &QHeaderView::sectionEntered, this, nullptr);
+    connect(m_header, &QHeaderView::sectionClicked, this, &StringGridView::headerClicked);
 
-    QHeaderView* header = horizontalHeader();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& pos) {
-        emit gridContextMenuRequested(header->viewport()->mapToGlobal(pos));
+    connect(m_selection, &GridSelectionModel::rowToggleRequested, this,
+            [this](int modelRow) { emit markToggleRequested(StringGridModel::gridRow(modelRow)); });
+
+    m_header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        emit gridContextMenuRequested(m_header->viewport()->mapToGlobal(pos), 0, MenuTrigger::Pointer);
     });
 }
 
@@ -81,6 +96,9 @@ void StringGridView::gridChanged()
 {
     m_model->refresh();
     keepCursorOnDataRow();
+    // Rows that were dropped took their selection with them; a mark on
+    // their number comes back when the grid has the row again.
+    showMarks();
     // Scroll ranges follow the new row count now, not at the next layout, so
     // topRow() and setTopRow() clamp against the rows that are there.
     updateGeometries();
@@ -196,10 +214,27 @@ int StringGridView::rowAtViewportY(int y) const
 void StringGridView::setRowSelect(bool on)
 {
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ContiguousSelection);
-    if (on && currentIndex().isValid())
-        selectionModel()->select(currentIndex(),
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setSelectionMode(on ? QAbstractItemView::MultiSelection : QAbstractItemView::NoSelection);
+}
+
+void StringGridView::setMarkedRows(const std::set<int>& gridRows)
+{
+    m_markedRows = gridRows;
+    showMarks();
+}
+
+void StringGridView::showMarks()
+{
+    std::set<int> modelRows;
+    for (auto mark = m_markedRows.lower_bound(1); mark != m_markedRows.end(); ++mark)
+        modelRows.insert(modelRows.end(), StringGridModel::modelRow(*mark));
+    m_selection->showRows(modelRows);
+}
+
+// Only the marks select; the cursor moves on its own.
+QItemSelectionModel::SelectionFlags StringGridView::selectionCommand(const QModelIndex&, const QEvent*) const
+{
+    return QItemSelectionModel::NoUpdate;
 }
 
 void StringGridView::setDrawCellHandler(DrawCellHandler handler)
@@ -208,28 +243,70 @@ void StringGridView::setDrawCellHandler(DrawCellHandler handler)
     repaintGrid();
 }
 
+void StringGridView::drawCellText(QPainter& painter, const QRect& cell, const QString& text,
+                                  const QFont& font)
+{
+    CellText::draw(painter, cell, text, font);
+}
+
 void StringGridView::repaintGrid()
 {
     viewport()->update();
-    horizontalHeader()->viewport()->update();
+    m_header->viewport()->update();
 }
 
+void StringGridView::setSortableByHeader(bool on)
+{
+    m_header->setSectionsClickable(on);
+}
+
+void StringGridView::setSortIndicator(int col, bool descending)
+{
+    m_header->setSortMark(col, descending);
+}
+
+void StringGridView::clearSortIndicator()
+{
+    m_header->clearSortMark();
+}
+
+// ---------------------------------------------------------------- mouse
+
 // The press is reported before Qt moves the cursor, as the handlers expect
-// of a grid's mouse-down event.
+// of a grid's mouse-down event. Only the left button moves the cursor: a
+// right-click opens the menu over the cursor and view as they are.
 void StringGridView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_pressReported)
         emit gridMousePressed(event->button(), event->modifiers(),
                               viewport()->mapTo(this, event->position().toPoint()));
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
 }
 
+void StringGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
 // The second press of a double click arrives as the double click itself: it
-// is reported as a press first, then as the double click.
+// is reported as a press first, then, for the left button, as the double
+// click.
 void StringGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     emit gridMousePressed(event->button(), event->modifiers(),
                           viewport()->mapTo(this, event->position().toPoint()));
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     m_pressReported = true;
     QTableView::mouseDoubleClickEvent(event);
     m_pressReported = false;
@@ -238,15 +315,183 @@ void StringGridView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool StringGridView::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool isPress =
-        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (watched == horizontalHeader()->viewport() && isPress)
-        forwardHeaderPress(*static_cast<QMouseEvent*>(event));
+    if (watched == m_header->viewport()) {
+        const bool isPress =
+            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (isPress)
+            forwardHeaderPress(*static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::ToolTip)
+            return showCaptionToolTip(*event);
+    }
     return QTableView::eventFilter(watched, event);
 }
 
 void StringGridView::forwardHeaderPress(const QMouseEvent& event)
 {
-    const QPoint point = horizontalHeader()->viewport()->mapTo(this, event.position().toPoint());
+    const QPoint point = m_header->viewport()->mapTo(this, event.position().toPoint());
     emit gridMousePressed(event.button(), event.modifiers(), point);
+}
+
+// ---------------------------------------------------------------- context menu
+
+// A right-click asks for the menu at the pointer. The window system may also
+// ask on its own for the Menu key; that goes where the key itself goes, to
+// the cursor cell. Whichever comes second finds the menu open and goes to it.
+void StringGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        requestKeyboardMenu();
+        return;
+    }
+    const QPoint inView = mapFromGlobal(event->globalPos());
+    emit gridContextMenuRequested(event->globalPos(), mouseToCell(inView).row, MenuTrigger::Pointer);
+}
+
+void StringGridView::requestKeyboardMenu()
+{
+    emit gridContextMenuRequested(viewport()->mapToGlobal(cursorMenuPoint()), row(), MenuTrigger::Keyboard);
+}
+
+// The middle of the cursor cell, kept inside the viewport when the cell is
+// scrolled out of it (the auto-scroll keeps the catalogue's cursor just
+// above the view).
+QPoint StringGridView::cursorMenuPoint() const
+{
+    const QRect area = viewport()->rect();
+    const QRect cell = visualRect(currentIndex());
+    if (!cell.isValid() || area.isEmpty())
+        return area.topLeft();
+    const QPoint middle = cell.center();
+    return {std::clamp(middle.x(), area.left(), area.right()),
+            std::clamp(middle.y(), area.top(), area.bottom())};
+}
+
+// ---------------------------------------------------------------- keys
+
+void StringGridView::keyPressEvent(QKeyEvent* event)
+{
+    if (handleGridKey(*event)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool StringGridView::handleGridKey(const QKeyEvent& event)
+{
+    struct GridKey
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        void (StringGridView::*action)();
+    };
+    static const std::array<GridKey, 9> keys{{
+        {Qt::Key_Space, Qt::NoModifier, &StringGridView::toggleCursorMark},
+        {Qt::Key_Space, Qt::ShiftModifier, &StringGridView::markToCursor},
+        {Qt::Key_Up, Qt::ShiftModifier, &StringGridView::markUp},
+        {Qt::Key_Down, Qt::ShiftModifier, &StringGridView::markDown},
+        {Qt::Key_A, Qt::ControlModifier, &StringGridView::requestAllMarks},
+        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, &StringGridView::requestNoMarks},
+        {Qt::Key_F10, Qt::ShiftModifier, &StringGridView::requestKeyboardMenu},
+        {Qt::Key_Menu, Qt::NoModifier, &StringGridView::requestKeyboardMenu},
+        {Qt::Key_Escape, Qt::NoModifier, &StringGridView::reportEscape},
+    }};
+    // The arrows of a number pad carry the keypad flag; they count the same.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const GridKey& gridKey) {
+        return gridKey.key == event.key() && gridKey.modifiers == modifiers;
+    });
+    if (found == keys.end())
+        return false;
+    (this->*(found->action))();
+    return true;
+}
+
+void StringGridView::toggleCursorMark()
+{
+    if (row() >= 1)
+        emit markToggleRequested(row());
+}
+
+void StringGridView::markToCursor()
+{
+    if (row() >= 1)
+        emit markRangeRequested(row());
+}
+
+void StringGridView::markUp()
+{
+    markWhileMoving(-1);
+}
+
+void StringGridView::markDown()
+{
+    markWhileMoving(1);
+}
+
+void StringGridView::markWhileMoving(int step)
+{
+    if (dataRowCount() == 0)
+        return;
+    setRow(row() + step);
+    emit markRangeRequested(row());
+}
+
+void StringGridView::requestAllMarks()
+{
+    emit markAllRequested();
+}
+
+void StringGridView::requestNoMarks()
+{
+    emit clearMarksRequested();
+}
+
+void StringGridView::reportEscape()
+{
+    emit escapePressed();
+}
+
+// ---------------------------------------------------------------- tooltips
+
+bool StringGridView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return showCellToolTip(*event);
+    return QTableView::viewportEvent(event);
+}
+
+bool StringGridView::showCellToolTip(QEvent& event)
+{
+    const QPoint pos = static_cast<QHelpEvent&>(event).pos();
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return showCutText(event, *viewport(), {}, {});
+    return showCutText(event, *viewport(), visualRect(index), index.data().toString());
+}
+
+bool StringGridView::showCaptionToolTip(QEvent& event)
+{
+    const QPoint pos = static_cast<QHelpEvent&>(event).pos();
+    const int col = m_header->logicalIndexAt(pos);
+    if (col < 0)
+        return showCutText(event, *m_header->viewport(), {}, {});
+    const QRect cell(m_header->sectionViewportPosition(col), 0, m_header->sectionSize(col),
+                     m_header->viewport()->height());
+    return showCutText(event, *m_header->viewport(), cell,
+                       m_model->headerData(col, Qt::Horizontal).toString());
+}
+
+// The whole text while the pointer stays on its cell, when the cell shows it
+// cut; nothing otherwise.
+bool StringGridView::showCutText(QEvent& event, QWidget& area, const QRect& cell, const QString& text) const
+{
+    if (cell.isValid() && CellText::isCut(text, font(), cell)) {
+        QToolTip::showText(static_cast<QHelpEvent&>(event).globalPos(), text, &area, cell);
+        return true;
+    }
+    QToolTip::hideText();
+    event.ignore();
+    return true;
 }

@@ -1,19 +1,22 @@
-#include "main_window/StringGridView.h"
-
-#include "grid/StringGrid.h"
+#include "ShownGrid.h"
+#include "main_window/CellText.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,68 +26,8 @@ namespace {
 
 QString cellText(int col, int row)
 {
-    return row == 0 ? QStringLiteral("見出し%1").arg(col) : QStringLiteral("行%1列%2").arg(row).arg(col);
+    return shownCellText(col, row);
 }
-
-void fillGrid(StringGrid& grid, int dataRows)
-{
-    grid.setRowCount(dataRows + 1);
-    for (int row = 0; row <= dataRows; ++row)
-        for (int col = 0; col < grid.colCount(); ++col)
-            grid.setCell(col, row, cellText(col, row).toStdString());
-}
-
-// A shown view whose cells area is exactly the given size in rows and pixels,
-// so the clamping has known numbers to work against.
-class ShownGrid
-{
-public:
-    ShownGrid(int cols, int dataRows, double rowsHigh, int viewportWidth = 400, int colWidth = 100)
-        : grid(cols, 1)
-    {
-        fillGrid(grid, dataRows);
-        view = std::make_unique<StringGridView>(grid);
-        for (int col = 0; col < cols; ++col)
-            view->setColWidth(col, colWidth);
-        view->gridChanged();
-        view->resize(viewportWidth + 100, 300);
-        view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()))
-            qFatal("the grid window was not shown");
-        setCellsArea(viewportWidth, static_cast<int>(rowsHigh * rowHeight()));
-    }
-
-    int rowHeight() const { return view->verticalHeader()->defaultSectionSize(); }
-
-    void setCellsArea(int width, int height)
-    {
-        // Twice, as the vertical scroll bar may come or go with the new height.
-        for (int pass = 0; pass < 2; ++pass) {
-            const QSize frame = view->size() - view->viewport()->size();
-            view->resize(frame + QSize(width, height));
-            QCoreApplication::processEvents();
-        }
-        if (view->viewport()->size() != QSize(width, height))
-            qFatal("could not size the cells area");
-    }
-
-    // Centre of a data cell or of a caption, in the view's own coordinates.
-    QPoint cellCentre(int col, int row) const
-    {
-        if (row == 0) {
-            QHeaderView* header = view->horizontalHeader();
-            const int x = header->sectionViewportPosition(col) + header->sectionSize(col) / 2;
-            return header->viewport()->mapTo(view.get(), QPoint(x, header->height() / 2));
-        }
-        const QRect rect = view->visualRect(view->model()->index(row - 1, col));
-        return view->viewport()->mapTo(view.get(), rect.center());
-    }
-
-    QWindow* window() const { return view->windowHandle(); }
-
-    StringGrid grid;
-    std::unique_ptr<StringGridView> view;
-};
 
 bool rowFullyVisible(const StringGridView& view, int row)
 {
@@ -121,6 +64,20 @@ struct DrawCall
 constexpr QRgb white = 0xffffffff;
 constexpr QRgb yellow = 0xffffff00;
 
+// Paints every cell white, or yellow on the given row, with its text, as the
+// window's handler does.
+StringGridView::DrawCellHandler markingHandler(const StringGrid& grid, int yellowRow)
+{
+    return [&grid, yellowRow](QPainter& painter, int col, int row, const QRect& rect) {
+        painter.fillRect(rect, row == yellowRow ? QColor(yellow) : QColor(white));
+        painter.setPen(Qt::black);
+        StringGridView::drawCellText(painter, rect, QString::fromStdString(std::string(grid.cell(col, row))),
+                                     painter.font());
+    };
+}
+
+const QString kLongText = QStringLiteral("■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■");
+
 } // namespace
 
 class StringGridViewTest : public QObject
@@ -143,13 +100,20 @@ private slots:
     void pressOnHeaderIsReportedAsRowZero();
     void doubleClickBelowLastRowIsReportedAfterItsPress();
     void contextMenuIsRequestedOverCellsAndHeader();
-    void rowSelectSelectsOneWholeRow();
-    void cellSelectExtendsByDragging();
     void drawHandlerPaintsCaptionsAndCells();
     void captionsKeepTheStyleLookWithoutHandler();
     void gridChangedFollowsShrinkAndGrow();
     void shrunkGridPaintsBeforeItIsReported();
     void cellsAreReachableThroughAccessibility();
+    void cursorCellIsFramedOverTheHandler();
+    void noCellTakesTheHighlightColour_data();
+    void noCellTakesTheHighlightColour();
+    void cutTextEndsInAnEllipsis();
+    void cutTextShowsWholeAsTooltip_data();
+    void cutTextShowsWholeAsTooltip();
+    void columnsCanBeDraggedWider();
+    void headerClicksAreReportedWhenSortable();
+    void sortIndicatorShowsOverTheHandler();
 };
 
 void StringGridViewTest::topRowIsClamped_data()
@@ -408,31 +372,11 @@ void StringGridViewTest::contextMenuIsRequestedOverCellsAndHeader()
     QCOMPARE(headerGlobal, shown.view->mapToGlobal(onHeader));
     QCOMPARE(shown.view->mouseToCell(shown.view->mapFromGlobal(cellGlobal)).row, 3);
     QCOMPARE(shown.view->mouseToCell(shown.view->mapFromGlobal(headerGlobal)).row, 0);
-}
-
-void StringGridViewTest::rowSelectSelectsOneWholeRow()
-{
-    ShownGrid shown(3, 20, 10.5);
-    shown.view->setRowSelect(true);
-    QTest::mousePress(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(1, 2));
-    QTest::mouseMove(shown.window(), shown.cellCentre(1, 6));
-    QTest::mouseRelease(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(1, 6));
-
-    const QModelIndexList rows = shown.view->selectionModel()->selectedRows();
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].row() + 1, shown.view->row());
-    QCOMPARE(shown.view->selectionModel()->selectedIndexes().size(), 3);
-}
-
-void StringGridViewTest::cellSelectExtendsByDragging()
-{
-    ShownGrid shown(3, 20, 10.5);
-    QTest::mousePress(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(0, 2));
-    QTest::mouseMove(shown.window(), shown.cellCentre(1, 4));
-    QTest::mouseRelease(shown.window(), Qt::LeftButton, Qt::NoModifier, shown.cellCentre(1, 4));
-
-    QCOMPARE(shown.view->selectionModel()->selectedIndexes().size(), 6);
-    QVERIFY(shown.view->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(menu[0][1].toInt(), 3);
+    QCOMPARE(menu[1][1].toInt(), 0);
+    for (const QList<QVariant>& request : menu)
+        QCOMPARE(request[2].value<StringGridView::MenuTrigger>(), StringGridView::MenuTrigger::Pointer);
+    QCOMPARE(shown.view->row(), 1);
 }
 
 void StringGridViewTest::drawHandlerPaintsCaptionsAndCells()
@@ -565,6 +509,211 @@ void StringGridViewTest::cellsAreReachableThroughAccessibility()
     QVERIFY(cellInfo);
     QCOMPARE(cellInfo->rowIndex(), 3);
     QCOMPARE(cellInfo->columnIndex(), 1);
+}
+
+void StringGridViewTest::cursorCellIsFramedOverTheHandler()
+{
+    ShownGrid shown(3, 20, 10.5);
+    shown.view->setRowSelect(true);
+    shown.view->setDrawCellHandler(markingHandler(shown.grid, 2));
+    shown.focus();
+    shown.view->setRow(2);
+    QTest::keyClick(shown.view.get(), Qt::Key_Right);
+    const QRect cursor = shown.cellRect(1, 2);
+    const auto inView = [&](QPoint viewportPoint) {
+        return shown.view->viewport()->mapTo(shown.view.get(), viewportPoint);
+    };
+    const QPoint leftEdge = inView(QPoint(cursor.left(), cursor.center().y()));
+    const QPoint topEdge = inView(QPoint(cursor.center().x(), cursor.top()));
+    const QPoint middle = inView(cursor.center() + QPoint(0, 3));
+    const QPoint besideInRow = inView(QPoint(shown.cellRect(2, 2).left(), cursor.center().y()));
+
+    QImage image = shown.view->grab().toImage();
+    const QRgb frame = shown.view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    QCOMPARE(image.pixel(leftEdge), frame);
+    QCOMPARE(image.pixel(topEdge), frame);
+    QCOMPARE(image.pixel(besideInRow), yellow);
+    QVERIFY(image.pixel(middle) == yellow || qGray(image.pixel(middle)) < 128);
+
+    // Arrowing moves the frame with the cursor.
+    QTest::keyClick(shown.view.get(), Qt::Key_Down);
+    image = shown.view->grab().toImage();
+    QCOMPARE(image.pixel(leftEdge), yellow);
+    QCOMPARE(image.pixel(inView(QPoint(cursor.left(), shown.cellRect(1, 3).center().y()))), frame);
+
+    // Without the focus there is no frame.
+    shown.view->clearFocus();
+    image = shown.view->grab().toImage();
+    QCOMPARE(image.pixel(inView(QPoint(cursor.left(), shown.cellRect(1, 3).center().y()))), white);
+}
+
+void StringGridViewTest::noCellTakesTheHighlightColour_data()
+{
+    QTest::addColumn<bool>("rowSelect");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("catalogue grid, clicked cell") << false << false;
+    QTest::newRow("result grid, clicked row") << true << false;
+    QTest::newRow("result grid, marked row") << true << true;
+}
+
+// Without a handler the view draws the cells itself, as the catalogue grid has it.
+void StringGridViewTest::noCellTakesTheHighlightColour()
+{
+    QFETCH(bool, rowSelect);
+    QFETCH(bool, marked);
+
+    ShownGrid shown(3, 20, 10.5);
+    shown.view->setRowSelect(rowSelect);
+    shown.focus();
+    QTest::mouseClick(shown.window(), Qt::LeftButton, {}, shown.cellCentre(1, 4));
+    if (marked)
+        shown.view->setMarkedRows({4});
+    QCOMPARE(shown.view->row(), 4);
+
+    const QImage image = shown.view->grab().toImage();
+    const QRgb base = shown.view->palette().color(QPalette::Active, QPalette::Base).rgb();
+    // Right of the text, where only the background shows.
+    for (int col = 0; col < 3; ++col) {
+        const QRect cell = shown.cellRect(col, 4);
+        const QPoint background =
+            shown.view->viewport()->mapTo(shown.view.get(), QPoint(cell.right() - 8, cell.center().y()));
+        QCOMPARE(image.pixel(background), base);
+    }
+}
+
+// A cell too narrow for its text looks exactly like a cell holding the
+// longest start of the text that fits with "…" after it.
+void StringGridViewTest::cutTextEndsInAnEllipsis()
+{
+    ShownGrid shown(3, 5, 10.5);
+    const QFontMetricsF metrics(shown.view->font());
+    const int room = shown.view->colWidth(1) - 2 * CellText::kInset;
+    QString expected = QStringLiteral("…");
+    for (qsizetype length = 1; length <= kLongText.size(); ++length) {
+        const QString start = kLongText.left(length) + QStringLiteral("…");
+        if (metrics.horizontalAdvance(start) > room)
+            break;
+        expected = start;
+    }
+    QVERIFY(expected.size() > 2);
+    shown.grid.setCell(1, 2, kLongText.toStdString());
+    shown.grid.setCell(1, 3, expected.toStdString());
+    shown.view->gridChanged();
+
+    const auto cellImage = [&](int row) {
+        return shown.view->viewport()->grab(shown.cellRect(1, row)).toImage();
+    };
+    QVERIFY2(cellImage(2) == cellImage(3), "the view's own drawing");
+    shown.view->setDrawCellHandler(markingHandler(shown.grid, -1));
+    QVERIFY2(cellImage(2) == cellImage(3), "drawCellText");
+    QVERIFY(cellImage(2) != cellImage(4));
+}
+
+void StringGridViewTest::cutTextShowsWholeAsTooltip_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("cut cell") << 2 << true;
+    QTest::newRow("whole cell") << 3 << false;
+    QTest::newRow("cut caption") << 0 << true;
+}
+
+void StringGridViewTest::cutTextShowsWholeAsTooltip()
+{
+    QFETCH(int, row);
+    QFETCH(bool, shows);
+
+    ShownGrid shown(3, 5, 10.5);
+    shown.grid.setCell(1, 2, kLongText.toStdString());
+    shown.grid.setCell(1, 0, kLongText.toStdString());
+    shown.view->gridChanged();
+    QToolTip::hideText();
+
+    QWidget* area = row == 0 ? shown.view->horizontalHeader()->viewport() : shown.view->viewport();
+    const QPoint pos = area->mapFrom(shown.view.get(), shown.cellCentre(1, row));
+    QHelpEvent help(QEvent::ToolTip, pos, area->mapToGlobal(pos));
+    QCoreApplication::sendEvent(area, &help);
+
+    QCOMPARE(QToolTip::isVisible(), shows);
+    if (shows)
+        QCOMPARE(QToolTip::text(), kLongText);
+    QToolTip::hideText();
+}
+
+void StringGridViewTest::columnsCanBeDraggedWider()
+{
+    ShownGrid shown(3, 5, 10.5);
+    shown.view->setRow(2);
+    QHeaderView* header = shown.view->horizontalHeader();
+    QWidget* headerArea = header->viewport();
+    const int y = headerArea->height() / 2;
+    const QPoint border(header->sectionViewportPosition(1) - 1, y);
+
+    QTest::mousePress(headerArea, Qt::LeftButton, {}, border);
+    QTest::mouseMove(headerArea, border + QPoint(20, 0));
+    QTest::mouseMove(headerArea, border + QPoint(40, 0));
+    QTest::mouseRelease(headerArea, Qt::LeftButton, {}, border + QPoint(40, 0));
+
+    QCOMPARE(shown.view->colWidth(0), 140);
+    QCOMPARE(shown.view->colWidth(1), 100);
+    QCOMPARE(shown.view->mouseToCell(shown.view->viewport()->mapTo(shown.view.get(), QPoint(130, 5))).col, 0);
+    QCOMPARE(shown.view->row(), 2);
+}
+
+void StringGridViewTest::headerClicksAreReportedWhenSortable()
+{
+    ShownGrid shown(3, 20, 10.5);
+    shown.view->setRowSelect(true);
+    shown.view->setRow(5);
+    QSignalSpy clicked(shown.view.get(), &StringGridView::headerClicked);
+
+    QTest::mouseClick(shown.window(), Qt::LeftButton, {}, shown.cellCentre(2, 0));
+    QCOMPARE(clicked.count(), 0);
+
+    for (const bool rowSelect : {true, false}) {
+        shown.view->setRowSelect(rowSelect);
+        shown.view->setSortableByHeader(true);
+        clicked.clear();
+        QTest::mouseClick(shown.window(), Qt::LeftButton, {}, shown.cellCentre(2, 0));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked[0][0].toInt(), 2);
+        QCOMPARE(shown.view->row(), 5);
+        QCOMPARE(shown.view->currentIndex().column(), 0);
+        QVERIFY(shown.view->selectionModel()->selectedIndexes().isEmpty());
+    }
+}
+
+void StringGridViewTest::sortIndicatorShowsOverTheHandler()
+{
+    ShownGrid shown(3, 5, 10.5);
+    shown.view->setDrawCellHandler(markingHandler(shown.grid, -1));
+    QHeaderView* header = shown.view->horizontalHeader();
+    const QRect caption(header->mapTo(shown.view.get(), QPoint(header->sectionViewportPosition(1), 0)),
+                        QSize(header->sectionSize(1), header->height()));
+    // The right end of the caption, clear of its text.
+    const QRect markArea = caption.adjusted(caption.width() / 2, 1, -2, -2);
+    const auto markPixels = [&] {
+        const QImage image = shown.view->grab(markArea).toImage();
+        QSet<QRgb> pixels;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                pixels.insert(image.pixel(x, y));
+        return pixels;
+    };
+    QCOMPARE(markPixels(), QSet<QRgb>{white});
+
+    shown.view->setSortIndicator(1, false);
+    const QSet<QRgb> ascending = markPixels();
+    QVERIFY(ascending.size() > 1);
+    shown.view->setSortIndicator(1, true);
+    const QImage descending = shown.view->grab(markArea).toImage();
+    shown.view->setSortIndicator(1, false);
+    QVERIFY(descending != shown.view->grab(markArea).toImage());
+
+    shown.view->setSortIndicator(2, false);
+    QCOMPARE(markPixels(), QSet<QRgb>{white});
+    shown.view->clearSortIndicator();
+    QCOMPARE(markPixels(), QSet<QRgb>{white});
 }
 
 QTEST_MAIN(StringGridViewTest)
