@@ -1,0 +1,417 @@
+#include "library/StoreRun.h"
+
+#include "LibraryFixture.h"
+#include "catalogue/CatalogueColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+using namespace yomikura;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes down what the run reports, in the order it reports it.
+class RecordingObserver : public StoreObserver
+{
+public:
+    std::vector<std::string> events;
+    std::vector<std::uint64_t> received;
+    // Asks the run to stop at this many progress reports of this work.
+    std::optional<std::size_t> stopDuringWork;
+    std::size_t stopAfterReports = 0;
+    std::stop_source stop;
+
+    void workStarted(std::size_t index, std::size_t count) override
+    {
+        m_current = index;
+        m_reports = 0;
+        events.push_back("start " + std::to_string(index) + "/" + std::to_string(count));
+    }
+    void transferProgress(std::uint64_t bytes, std::optional<std::uint64_t>) override
+    {
+        received.push_back(bytes);
+        if (stopDuringWork == m_current && ++m_reports >= stopAfterReports)
+            stop.request_stop();
+    }
+    void workFinished(const WorkOutcome& outcome) override
+    {
+        events.push_back("finish " + std::to_string(outcome.work.row) + " " +
+                         std::string(outcomeName(outcome.outcome)));
+    }
+
+private:
+    std::size_t m_current = 0;
+    std::size_t m_reports = 0;
+};
+
+std::string urlOf(int row)
+{
+    return "https://www.aozora.gr.jp/cards/000001/files/" + std::to_string(row) + "_ruby.zip";
+}
+
+MarkedWork work(int row, std::string author, std::string title, std::string subtitle = {})
+{
+    return {row, std::move(author), std::move(title), std::move(subtitle), urlOf(row)};
+}
+
+std::vector<StoreOutcome> outcomesOf(const std::vector<WorkOutcome>& outcomes)
+{
+    std::vector<StoreOutcome> result;
+    for (const WorkOutcome& outcome : outcomes)
+        result.push_back(outcome.outcome);
+    return result;
+}
+
+std::vector<std::string> urlsRequested(const FakeTransport& transport)
+{
+    std::vector<std::string> urls;
+    for (const TransferRequest& request : transport.requests)
+        urls.push_back(request.url);
+    return urls;
+}
+
+class StoreRun : public LibraryFixture
+{
+protected:
+    // Serves an archive for the work whose file holds text.
+    void serveText(int row, const std::string& text)
+    {
+        transport.responses[urlOf(row)] = {zipOf({{"w.txt", text}})};
+    }
+
+    std::vector<WorkOutcome> run(const std::vector<MarkedWork>& works)
+    {
+        return storeWorks(works, folders(), transport, observer, observer.stop.get_token());
+    }
+
+    RecordingObserver observer;
+};
+
+TEST(CollectMarkedWorks, ReadsTheMarkedRowsInAscendingOrderAndSkipsRowsThatAreNotThere)
+{
+    StringGrid grid(kResultColumnCount, 11);
+    writeCaptions(grid);
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        grid.setCell(CatalogueColumn::Author, row, "作者" + std::to_string(row));
+        grid.setCell(CatalogueColumn::Title, row, "作品" + std::to_string(row));
+        grid.setCell(CatalogueColumn::Subtitle, row, row == 5 ? "副題5" : "");
+        grid.setCell(CatalogueColumn::Url, row, urlOf(row));
+    }
+
+    const std::vector<MarkedWork> works = collectMarkedWorks(grid, {9, 2, 5, 0, -1, 11, 40});
+
+    EXPECT_EQ(works, (std::vector<MarkedWork>{{2, "作者2", "作品2", "", urlOf(2)},
+                                              {5, "作者5", "作品5", "副題5", urlOf(5)},
+                                              {9, "作者9", "作品9", "", urlOf(9)}}));
+}
+
+struct Address
+{
+    const char* url;
+    bool zip;
+};
+
+void PrintTo(const Address& a, std::ostream* os)
+{
+    *os << '"' << a.url << '"';
+}
+
+class ZipAddress : public testing::TestWithParam<Address>
+{
+};
+
+TEST_P(ZipAddress, OnlyAnAddressEndingInZipPasses)
+{
+    EXPECT_EQ(hasZipExtension(GetParam().url), GetParam().zip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ZipAddress,
+    testing::Values(
+        Address{"https://www.aozora.gr.jp/cards/000879/files/127_ruby_150.zip", true},
+        Address{"https://example.test/x.ZIP", true}, Address{"x.Zip", true}, Address{".zip", true},
+        Address{"", false}, Address{"https://www.aozora.gr.jp/cards/000879/card127.html", false},
+        Address{"https://example.test/x.zip?y=1", false}, Address{"https://example.test/x.zip#top", false},
+        Address{"https://example.test/x.zip/", false}, Address{"https://example.test/zip", false},
+        Address{"https://example.test/x.zip ", false}, Address{"https://example.test/x.zipx", false},
+        Address{"https://example.test/x.gz", false}, Address{"C:.zip\\x", false}, Address{"a.zip:b", false}));
+
+struct Destination
+{
+    const char* name;
+    MarkedWork work;
+    fs::path folder; // below the library
+    std::string fileName;
+};
+
+void PrintTo(const Destination& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+class WorkDestinationTest : public testing::TestWithParam<Destination>
+{
+};
+
+TEST_P(WorkDestinationTest, FilesByAuthorTitleAndSubtitleUnderSafeNames)
+{
+    const Destination d = GetParam();
+    const fs::path library = "/p/青空文庫";
+    const WorkDestination destination = workDestination(d.work, library);
+    EXPECT_EQ(destination.folder, library / d.folder);
+    EXPECT_EQ(destination.fileName, d.fileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Works, WorkDestinationTest,
+    testing::Values(Destination{"NoSubtitle", work(1, "夏目漱石", "こころ"), "夏目漱石", "こころ.txt"},
+                    Destination{"Subtitle", work(1, "夏目漱石", "こころ", "上 先生と私"),
+                                fs::path("夏目漱石") / "こころ", "上 先生と私.txt"},
+                    Destination{"SeparatorsAndDots", work(1, "..", "a/b", "c:d?"), fs::path("．．") / "a／b",
+                                "c：d？.txt"},
+                    Destination{"DotsAsTitle", work(1, "A", ".."), "A", "...txt"},
+                    Destination{"NoName", work(1, "A", ""), "A", ""}),
+    [](const testing::TestParamInfo<Destination>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreRun, WorksAreFiledByAuthorTitleAndSubtitle)
+{
+    serveText(1, "kokoro");
+    serveText(2, "upper");
+    serveText(3, "lower");
+    const std::vector<WorkOutcome> outcomes =
+        run({work(1, "夏目漱石", "こころ"), work(2, "夏目漱石", "明暗", "上"),
+             work(3, "夏目漱石", "明暗", "下")});
+
+    EXPECT_EQ(outcomesOf(outcomes), std::vector<StoreOutcome>(3, StoreOutcome::Stored));
+    EXPECT_EQ(contents(library() / "夏目漱石" / "こころ.txt"), "kokoro");
+    EXPECT_EQ(contents(library() / "夏目漱石" / "明暗" / "上.txt"), "upper");
+    EXPECT_EQ(contents(library() / "夏目漱石" / "明暗" / "下.txt"), "lower");
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+TEST_F(StoreRun, WorksAreFetchedInRowOrderWithProgressBeforeEach)
+{
+    StringGrid grid(kResultColumnCount, 10);
+    for (const int row : {2, 5, 9}) {
+        grid.setCell(CatalogueColumn::Author, row, "作者");
+        grid.setCell(CatalogueColumn::Title, row, "作品" + std::to_string(row));
+        grid.setCell(CatalogueColumn::Url, row, urlOf(row));
+        serveText(row, "text " + std::to_string(row));
+    }
+    std::set<int> marks;
+    for (const int row : {9, 2, 5})
+        marks.insert(row);
+
+    run(collectMarkedWorks(grid, marks));
+
+    EXPECT_EQ(urlsRequested(transport), (std::vector<std::string>{urlOf(2), urlOf(5), urlOf(9)}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"start 0/3", "finish 2 Stored", "start 1/3",
+                                                         "finish 5 Stored", "start 2/3", "finish 9 Stored"}));
+    EXPECT_EQ(contents(library() / "作者" / "作品5.txt"), "text 5");
+}
+
+TEST_F(StoreRun, TransferProgressReachesTheObserver)
+{
+    transport.responses[urlOf(1)] = FakeResponse{zipOf({{"w.txt", mikan()}}), TransferStatus::Ok, 200, 3};
+    run({work(1, "芥川竜之介", "蜜柑")});
+
+    ASSERT_EQ(observer.received.size(), 3u);
+    EXPECT_LT(observer.received[0], observer.received[2]);
+    EXPECT_EQ(observer.received[2], transport.responses[urlOf(1)].body.size());
+}
+
+TEST_F(StoreRun, AFailedWorkDoesNotStopTheRun)
+{
+    serveText(1, "first");
+    transport.responses[urlOf(2)] = FakeResponse{"<html>Not Found</html>", TransferStatus::HttpStatus, 404};
+    serveText(3, "third");
+
+    const std::vector<WorkOutcome> outcomes =
+        run({work(1, "A", "一"), work(2, "A", "二"), work(3, "A", "三")});
+
+    EXPECT_EQ(outcomesOf(outcomes),
+              (std::vector<StoreOutcome>{StoreOutcome::Stored, StoreOutcome::DownloadFailed,
+                                         StoreOutcome::Stored}));
+    EXPECT_EQ(contents(library() / "A" / "一.txt"), "first");
+    EXPECT_FALSE(fs::exists(library() / "A" / "二.txt"));
+    EXPECT_EQ(contents(library() / "A" / "三.txt"), "third");
+}
+
+TEST_F(StoreRun, AnHtmlPageInPlaceOfTheArchiveFailsThatWorkOnly)
+{
+    serveText(1, "first");
+    transport.responses[urlOf(2)] = FakeResponse{"<!DOCTYPE html><html>メンテナンス中</html>"};
+    serveText(3, "third");
+
+    const std::vector<WorkOutcome> outcomes =
+        run({work(1, "A", "一"), work(2, "A", "二"), work(3, "A", "三")});
+
+    EXPECT_EQ(
+        outcomesOf(outcomes),
+        (std::vector<StoreOutcome>{StoreOutcome::Stored, StoreOutcome::UnpackFailed, StoreOutcome::Stored}));
+    EXPECT_EQ(contents(library() / "A" / "三.txt"), "third");
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+TEST_F(StoreRun, RowsWithoutAuthorOrArchiveAddressAreNotRequested)
+{
+    serveText(9, "ok");
+    MarkedWork noAuthor = work(1, "", "T");
+    MarkedWork empty = work(2, "A", "T2");
+    empty.url = "";
+    MarkedWork html = work(3, "A", "T3");
+    html.url = "https://www.aozora.gr.jp/cards/000001/card3.html";
+    MarkedWork query = work(4, "A", "T4");
+    query.url = urlOf(4) + "?y=1";
+    const MarkedWork fine = work(9, "A", "T9");
+
+    const std::vector<WorkOutcome> outcomes = run({noAuthor, empty, html, query, fine});
+
+    EXPECT_EQ(
+        outcomesOf(outcomes),
+        (std::vector<StoreOutcome>{StoreOutcome::Skipped, StoreOutcome::NoAddress, StoreOutcome::NoAddress,
+                                   StoreOutcome::NoAddress, StoreOutcome::Stored}));
+    EXPECT_EQ(urlsRequested(transport), std::vector<std::string>{urlOf(9)});
+    EXPECT_FALSE(isFailure(outcomes[0].outcome));
+}
+
+TEST_F(StoreRun, AnAddressEndingInCapitalZipIsFetched)
+{
+    MarkedWork capitals = work(1, "A", "T");
+    capitals.url = "https://example.test/WORK.ZIP";
+    transport.responses[capitals.url] = {zipOf({{"w.txt", "text"}})};
+
+    EXPECT_EQ(outcomesOf(run({capitals})), std::vector<StoreOutcome>{StoreOutcome::Stored});
+    EXPECT_EQ(contents(library() / "A" / "T.txt"), "text");
+}
+
+TEST_F(StoreRun, NamesThatWouldLeadElsewhereAreStoredUnderTheirSafeFormsInsideTheLibrary)
+{
+    serveText(1, "one");
+    serveText(2, "two");
+    serveText(3, "three");
+
+    const std::vector<WorkOutcome> outcomes =
+        run({work(1, "..", "../../evil"), work(2, "a/b", "c:d", "e?f"), work(3, "/", "..", "..")});
+
+    EXPECT_EQ(outcomesOf(outcomes), std::vector<StoreOutcome>(3, StoreOutcome::Stored));
+    EXPECT_EQ(contents(library() / "．．" / "..／..／evil.txt"), "one");
+    EXPECT_EQ(contents(library() / "a／b" / "c：d" / "e？f.txt"), "two");
+    EXPECT_EQ(contents(library() / "／" / "．．" / "...txt"), "three");
+    EXPECT_EQ(filesOutsideLibrary(), std::vector<std::string>{});
+}
+
+TEST_F(StoreRun, AStoredWorkStoredAgainIsASuccessAndKeepsItsFile)
+{
+    fs::create_directories(library() / "A");
+    std::ofstream(library() / "A" / "T.txt", std::ios::binary) << "stored before";
+    serveText(1, "new copy");
+
+    const std::vector<WorkOutcome> outcomes = run({work(1, "A", "T")});
+
+    EXPECT_EQ(outcomesOf(outcomes), std::vector<StoreOutcome>{StoreOutcome::AlreadyStored});
+    EXPECT_FALSE(isFailure(outcomes[0].outcome));
+    EXPECT_EQ(contents(library() / "A" / "T.txt"), "stored before");
+}
+
+TEST_F(StoreRun, AFolderThatCannotBeMadeFailsWithoutARequest)
+{
+    // A file where the author's folder belongs.
+    std::ofstream(library() / "A") << "a file";
+    serveText(1, "text");
+    serveText(2, "text");
+
+    const std::vector<WorkOutcome> outcomes = run({work(1, "A", "T"), work(2, "A", "T", "S")});
+
+    EXPECT_EQ(outcomesOf(outcomes), std::vector<StoreOutcome>(2, StoreOutcome::FolderFailed));
+    EXPECT_FALSE(outcomes[0].detail.empty());
+    EXPECT_TRUE(transport.requests.empty());
+}
+
+TEST_F(StoreRun, AWorkWithoutANameIsNotFetched)
+{
+    serveText(1, "text");
+    EXPECT_EQ(outcomesOf(run({work(1, "A", "")})), std::vector<StoreOutcome>{StoreOutcome::FolderFailed});
+    EXPECT_TRUE(transport.requests.empty());
+}
+
+TEST_F(StoreRun, AnAuthorNamedLikeTheWorkFolderIsNotFiledInScratchSpace)
+{
+    std::ofstream(workFolder() / "mine.txt") << "not the run's";
+    serveText(1, "text");
+
+    EXPECT_EQ(outcomesOf(run({work(1, workFolder().filename().string(), "T")})),
+              std::vector<StoreOutcome>{StoreOutcome::FolderFailed});
+    EXPECT_TRUE(transport.requests.empty());
+    EXPECT_FALSE(fs::exists(workFolder() / "T.txt"));
+}
+
+TEST_F(StoreRun, WithoutTlsNoWorkIsRequested)
+{
+    transport.tls = false;
+    serveText(1, "text");
+    serveText(2, "text");
+
+    EXPECT_EQ(outcomesOf(run({work(1, "A", "一"), work(2, "A", "二")})),
+              std::vector<StoreOutcome>(2, StoreOutcome::TlsFailed));
+    EXPECT_TRUE(transport.requests.empty());
+}
+
+TEST_F(StoreRun, CancellingStopsTheTransferAtOnceAndTheRestIsCancelled)
+{
+    serveText(1, "first");
+    FakeResponse hanging{zipOf({{"w.txt", "second"}})};
+    hanging.hangs = true;
+    transport.responses[urlOf(2)] = hanging;
+    serveText(3, "third");
+    serveText(4, "fourth");
+    observer.stopDuringWork = 1;
+    observer.stopAfterReports = 3;
+
+    const std::vector<WorkOutcome> outcomes =
+        run({work(1, "A", "一"), work(2, "A", "二"), work(3, "A", "三"), work(4, "A", "四")});
+
+    EXPECT_EQ(outcomesOf(outcomes),
+              (std::vector<StoreOutcome>{StoreOutcome::Stored, StoreOutcome::Cancelled,
+                                         StoreOutcome::Cancelled, StoreOutcome::Cancelled}));
+    EXPECT_EQ(transport.cancelledByProgress, 1);
+    EXPECT_EQ(urlsRequested(transport), (std::vector<std::string>{urlOf(1), urlOf(2)}));
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"start 0/4", "finish 1 Stored", "start 1/4", "finish 2 Cancelled",
+                                        "finish 3 Cancelled", "finish 4 Cancelled"}));
+    EXPECT_EQ(contents(library() / "A" / "一.txt"), "first");
+    EXPECT_FALSE(fs::exists(library() / "A" / "二.txt"));
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+TEST_F(StoreRun, ARunStoppedBeforeItStartsRequestsNothing)
+{
+    serveText(1, "text");
+    observer.stop.request_stop();
+
+    EXPECT_EQ(outcomesOf(run({work(1, "A", "一"), work(2, "A", "二")})),
+              std::vector<StoreOutcome>(2, StoreOutcome::Cancelled));
+    EXPECT_TRUE(transport.requests.empty());
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"finish 1 Cancelled", "finish 2 Cancelled"}));
+}
+
+TEST(StoreOutcomes, OnlyStoredAlreadyStoredAndSkippedAreNotFailures)
+{
+    for (const StoreOutcome outcome :
+         {StoreOutcome::Stored, StoreOutcome::AlreadyStored, StoreOutcome::Skipped})
+        EXPECT_FALSE(isFailure(outcome)) << outcomeName(outcome);
+    for (const StoreOutcome outcome :
+         {StoreOutcome::NoAddress, StoreOutcome::FolderFailed, StoreOutcome::TlsFailed,
+          StoreOutcome::DownloadFailed, StoreOutcome::UnpackFailed, StoreOutcome::MoveFailed,
+          StoreOutcome::Cancelled})
+        EXPECT_TRUE(isFailure(outcome)) << outcomeName(outcome);
+}
+
+} // namespace
