@@ -1,0 +1,92 @@
+#include "library/StoredWorks.h"
+
+#include "catalogue/CatalogueColumns.h"
+#include "library/SafeName.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace yomikura {
+
+namespace {
+
+// Marks of removed rows go; the others move up by the number of removed rows
+// above them. removedRows is ascending.
+std::set<int> shiftedMarks(const std::set<int>& marks, const std::vector<int>& removedRows)
+{
+    std::set<int> shifted;
+    for (const int mark : marks) {
+        const auto above = std::lower_bound(removedRows.begin(), removedRows.end(), mark);
+        if (above != removedRows.end() && *above == mark)
+            continue;
+        shifted.insert(shifted.end(), mark - static_cast<int>(above - removedRows.begin()));
+    }
+    return shifted;
+}
+
+// The last component, cut from the native text: cheaper than filename(),
+// which builds a path of its own for each of many thousand entries.
+std::string fileName(const std::filesystem::path& path)
+{
+    const std::string& native = path.native();
+    return native.substr(native.rfind('/') + 1);
+}
+
+} // namespace
+
+std::unordered_set<std::string> storedFileNames(const std::filesystem::path& libraryFolder)
+{
+    std::unordered_set<std::string> names;
+    std::vector<std::filesystem::path> folders{libraryFolder};
+    while (!folders.empty()) {
+        const std::filesystem::path folder = std::move(folders.back());
+        folders.pop_back();
+        std::error_code error;
+        for (auto it = std::filesystem::directory_iterator(folder, error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+            // The type comes with the listing; only a link costs a look at
+            // its target.
+            std::error_code typeError;
+            const bool link = it->is_symlink(typeError);
+            const bool folder = it->is_directory(typeError);
+            if (folder && !link)
+                folders.push_back(it->path());
+            else if (!folder)
+                names.insert(fileName(it->path()));
+        }
+    }
+    return names;
+}
+
+bool SearchFiles(const std::filesystem::path& dir, const std::string& fName)
+{
+    return storedFileNames(dir).contains(fName);
+}
+
+std::string expectedFileName(std::string_view subtitle, std::string_view title)
+{
+    return safeFileName(subtitle.empty() ? title : subtitle);
+}
+
+void DeleteRow(StringGrid& result, int row)
+{
+    result.removeRows(std::span<const int>(&row, 1));
+}
+
+StoredCheckResult removeStoredWorks(StringGrid& result, const std::unordered_set<std::string>& stored,
+                                    std::set<int>& marks)
+{
+    std::vector<int> rows;
+    for (int row = 1; row < result.rowCount(); ++row) {
+        const std::string name = expectedFileName(result.cell(CatalogueColumn::Subtitle, row),
+                                                  result.cell(CatalogueColumn::Title, row));
+        if (stored.contains(name))
+            rows.push_back(row);
+    }
+    result.removeRows(rows);
+    marks = shiftedMarks(marks, rows);
+    return {static_cast<int>(rows.size())};
+}
+
+} // namespace yomikura

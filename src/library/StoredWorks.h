@@ -1,0 +1,49 @@
+#pragma once
+
+#include "grid/StringGrid.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace yomikura {
+
+// The stored-works check: a work counts as stored when a file of the name the
+// store command gives it lies anywhere below the library folder, whatever
+// folder holds it. Names are compared exactly, byte for byte.
+
+// The names of every file below the library folder, found in one walk of the
+// whole tree: hidden entries and the work folder included. Links to folders
+// are not followed, so a link cannot lead the walk out of the library or
+// round in a circle; a link to a file counts by its own name. A folder that
+// cannot be read counts as empty, a missing library as an empty one. Runs on
+// a worker thread.
+std::unordered_set<std::string> storedFileNames(const std::filesystem::path& libraryFolder);
+
+// Whether a file of this name lies anywhere below dir. One walk per call:
+// for checking many names, walk once with storedFileNames.
+bool SearchFiles(const std::filesystem::path& dir, const std::string& fName);
+
+// The name a work's file is stored under: the subtitle's when there is one,
+// else the title's, made safe and with ".txt". Empty for a work with neither.
+std::string expectedFileName(std::string_view subtitle, std::string_view title);
+
+// Removes one row of the result grid; the rows below move up, column 0
+// keeping its values. The header row and rows past the last stay as they are.
+void DeleteRow(StringGrid& result, int row);
+
+struct StoredCheckResult
+{
+    int removed = 0;
+};
+
+// Removes every row whose work is stored, in one pass over the grid, with the
+// same outcome as removing them one by one from the bottom up. Marks
+// designate works, so the marks of removed rows are dropped and the others
+// move up with their rows. Runs on the window's thread.
+StoredCheckResult removeStoredWorks(StringGrid& result, const std::unordered_set<std::string>& stored,
+                                    std::set<int>& marks);
+
+} // namespace yomikura
