@@ -1,0 +1,160 @@
+// ZIP extraction from arbitrary archives. The target folder lies alone in a
+// parent folder, and holds two links planted beforehand, one to a folder and
+// one to a file outside it. Whatever the archive says, nothing may appear
+// beside the target, nothing outside may change through the links, no link
+// may be created, and every name written must be valid UTF-8.
+
+#include "FuzzCheck.h"
+#include "grid/Utf8.h"
+#include "net/ZipExtractor.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+using namespace yomikura;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Small enough that a bomb costs little, big enough for real members.
+constexpr ExtractLimits kLimits{256 * 1024, 64};
+
+constexpr std::string_view kOutsideText = "outside";
+constexpr std::string_view kPartialPrefix = ".unpacking-";
+
+// base/input.zip, base/outside/file, base/parent/target; made once per
+// process, the target emptied after every input.
+class Layout
+{
+public:
+    Layout()
+    {
+        std::string pattern = (fs::temp_directory_path() / "yomikura-fuzz-zip-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        m_base = pattern;
+        fs::create_directories(outside());
+        std::ofstream(outsideFile(), std::ios::binary) << kOutsideText;
+        fs::create_directories(parent());
+    }
+    ~Layout()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_base, ignored);
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    fs::path archive() const { return m_base / "input.zip"; }
+    fs::path outside() const { return m_base / "outside"; }
+    fs::path outsideFile() const { return outside() / "file"; }
+    fs::path parent() const { return m_base / "parent"; }
+    fs::path target() const { return parent() / "target"; }
+    const fs::path& base() const { return m_base; }
+
+    void prepare(const std::uint8_t* data, std::size_t size) const
+    {
+        std::ofstream out(archive(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out.close();
+        FUZZ_CHECK(out.good());
+        fs::create_directory(target());
+        fs::create_directory_symlink(outside(), target() / "link");
+        fs::create_symlink(outsideFile(), target() / "linkfile");
+    }
+
+    void clear() const { fs::remove_all(target()); }
+
+private:
+    fs::path m_base;
+};
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void checkOutsideUntouched(const Layout& layout)
+{
+    FUZZ_CHECK(namesIn(layout.base()) == (std::set<std::string>{"input.zip", "outside", "parent"}));
+    FUZZ_CHECK(namesIn(layout.parent()) == std::set<std::string>{"target"});
+    FUZZ_CHECK(namesIn(layout.outside()) == std::set<std::string>{"file"});
+    FUZZ_CHECK(fs::is_regular_file(fs::symlink_status(layout.outsideFile())));
+    FUZZ_CHECK(readAll(layout.outsideFile()) == kOutsideText);
+}
+
+// A planted link stays the link it was, or the file that replaced it.
+void checkPlantedLink(const fs::path& link, const fs::path& pointsTo, const std::set<fs::path>& written)
+{
+    const fs::file_status status = fs::symlink_status(link);
+    if (fs::is_symlink(status)) {
+        FUZZ_CHECK(fs::read_symlink(link) == pointsTo);
+        return;
+    }
+    FUZZ_CHECK(fs::is_regular_file(status));
+    FUZZ_CHECK(written.count(link.filename()) == 1);
+}
+
+void checkTarget(const Layout& layout, const ExtractResult& result)
+{
+    const fs::path target = layout.target();
+    const std::set<fs::path> written(result.files.begin(), result.files.end());
+    checkPlantedLink(target / "link", layout.outside(), written);
+    checkPlantedLink(target / "linkfile", layout.outsideFile(), written);
+
+    for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = it->path().lexically_relative(target);
+        const std::string name = it->path().filename().string();
+        FUZZ_CHECK(utf8::isValid(name));
+        if (relative == "link" || relative == "linkfile")
+            continue;
+        FUZZ_CHECK(!it->is_symlink());
+        // A passing name is gone once its member is written or has failed.
+        if (name.starts_with(kPartialPrefix))
+            FUZZ_CHECK(written.count(relative) == 1);
+    }
+    for (const fs::path& file : result.files) {
+        FUZZ_CHECK(!file.is_absolute());
+        FUZZ_CHECK(fs::is_regular_file(fs::symlink_status(target / file)));
+        FUZZ_CHECK(utf8::isValid(file.string()));
+        for (const fs::path& part : file)
+            FUZZ_CHECK(part != ".." && part != ".");
+    }
+    for (const RefusedMember& refused : result.refused) {
+        FUZZ_CHECK(utf8::isValid(refused.name));
+        FUZZ_CHECK(!refused.reason.empty());
+    }
+    if (!result.ok())
+        FUZZ_CHECK(!result.error.empty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const Layout layout;
+    layout.prepare(data, size);
+    const ExtractResult result = extractZip(layout.archive(), layout.target(), kLimits);
+    checkOutsideUntouched(layout);
+    checkTarget(layout, result);
+    layout.clear();
+    return 0;
+}
