@@ -137,8 +137,13 @@ std::optional<std::string> convertToUtf8(std::string_view bytes, const char* enc
 // A member's name as UTF-8. Names are taken as they are when they are UTF-8
 // already, else as Shift_JIS (Japanese Windows archivers write that without
 // saying so), else as libzip reads them: CP437, which gives every byte a
-// character. libzip refuses to open an archive whose name is marked UTF-8 but
-// is not, so the result is always valid UTF-8.
+// character.
+//
+// libzip only checks that a name has the shape of UTF-8: an overlong form, an
+// encoded surrogate or a code point past U+10FFFF passes, flagged as UTF-8 or
+// not, and comes back from its guess unchanged. Such a guess is not taken;
+// the bytes are read as CP437 here instead, so the result is always valid
+// UTF-8.
 std::string memberName(zip_t* archive, zip_uint64_t index)
 {
     const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
@@ -152,7 +157,10 @@ std::string memberName(zip_t* archive, zip_uint64_t index)
         return *name;
     }
     const char* guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
-    return guessed != nullptr ? guessed : std::string();
+    if (guessed != nullptr && utf8::isValid(guessed)) {
+        return guessed;
+    }
+    return convertToUtf8(raw, "CP437").value_or(std::string());
 }
 
 bool isSymbolicLink(zip_t* archive, zip_uint64_t index)

@@ -581,6 +581,11 @@ const NameCase kNameCases[] = {
     {"ShiftJisFolder", "\x8d\xec\x95\x69\\\x96\xa8\x8a\xb9.txt", "作品/蜜柑.txt"},
     {"ShiftJisHalfWidthKatakana", "\xd0\xb6\xdd.txt", "ﾐｶﾝ.txt"},
     {"NeitherUtf8NorShiftJis", "\x80\xff.txt", "\u00c7\u00a0.txt"},
+    // Shaped like UTF-8 but not valid, which libzip takes for UTF-8: read as
+    // CP437 like any other name that is neither.
+    {"OverlongUtf8", "\xc0\x80.txt", "\u2514\u00c7.txt"},
+    {"EncodedSurrogate", "\xed\xa0\x80.txt", "\u03c6\u00e1\u00c7.txt"},
+    {"PastTheLastCodePoint", "\xf4\x90\x80\x80.txt", "\u2320\u00c9\u00c7\u00c7.txt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ZipExtractorNames, ::testing::ValuesIn(kNameCases),
