@@ -1,6 +1,7 @@
 #include "search/SearchKeys.h"
 
 #include "catalogue/CatalogueColumns.h"
+#include "grid/Utf8.h"
 #include "search/CharType.h"
 #include "search/RomajiToKana.h"
 #include "search/SearchIndex.h"
@@ -32,7 +33,7 @@ struct Meant
 
 std::optional<Meant> meant(std::string_view typed)
 {
-    if (!isValidUtf8(typed))
+    if (!utf8::isValid(typed))
         return std::nullopt;
     const std::string_view trimmed = trimSpaces(typed);
     if (trimmed.empty())

@@ -43,8 +43,4 @@ std::string folded(std::string_view text, Folding folding);
 // either end.
 std::string_view trimSpaces(std::string_view text);
 
-// Whether the text is well-formed UTF-8: no stray continuation bytes, no
-// truncated, overlong or surrogate sequences, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view text);
-
 } // namespace yomikura

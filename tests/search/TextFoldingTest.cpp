@@ -143,43 +143,4 @@ INSTANTIATE_TEST_SUITE_P(Spaces, TrimSpaces,
                                            TrimCase{"\t芥川\n", "\t芥川\n"}, TrimCase{"\xE3\x80", "\xE3\x80"},
                                            TrimCase{" \xE3\x80", "\xE3\x80"}));
 
-struct Utf8Case
-{
-    std::string_view text;
-    bool valid;
-    std::string_view why;
-};
-
-void PrintTo(const Utf8Case& c, std::ostream* os)
-{
-    *os << c.why;
-}
-
-class Utf8Validity : public ::testing::TestWithParam<Utf8Case>
-{
-};
-
-TEST_P(Utf8Validity, TellsWellFormedText)
-{
-    EXPECT_EQ(isValidUtf8(GetParam().text), GetParam().valid) << GetParam().why;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sequences, Utf8Validity,
-                         ::testing::Values(Utf8Case{"", true, "empty"}, Utf8Case{"abc", true, "ASCII"},
-                                           Utf8Case{"é芥𠮷", true, "two, three and four bytes"},
-                                           Utf8Case{"\xC2\x80", true, "smallest two-byte"},
-                                           Utf8Case{"\xF4\x8F\xBF\xBF", true, "U+10FFFF"},
-                                           Utf8Case{"\xED\x9F\xBF", true, "U+D7FF below the surrogates"},
-                                           Utf8Case{"\x80", false, "stray continuation byte"},
-                                           Utf8Case{"\xC0\xAF", false, "overlong two-byte"},
-                                           Utf8Case{"\xE0\x80\xAF", false, "overlong three-byte"},
-                                           Utf8Case{"\xF0\x80\x80\xAF", false, "overlong four-byte"},
-                                           Utf8Case{"\xED\xA0\x80", false, "encoded surrogate"},
-                                           Utf8Case{"\xF4\x90\x80\x80", false, "above U+10FFFF"},
-                                           Utf8Case{"\xE8\x8A", false, "cut short at the end"},
-                                           Utf8Case{"\xE8\x8A"
-                                                    "a",
-                                                    false, "cut short before ASCII"},
-                                           Utf8Case{"\xFF", false, "byte that is never UTF-8"}));
-
 } // namespace
