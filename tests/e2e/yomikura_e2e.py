@@ -210,8 +210,8 @@ class WindowTest(unittest.TestCase):
         cases = [
             ("芥川竜之介", RYUNOSUKE),
             ("", []),
+            ("Akutagawa", AKUTAGAWA),  # capitals are forgiven: the romaji column is lower case
             ("akutagawaryu", RYUNOSUKE),
-            ("Akutagawa", []),  # compared as typed: the romaji column is lower case
             ("芥川", AKUTAGAWA),
             ("種田", SANTOKA),
             ("akutagawa", AKUTAGAWA),
