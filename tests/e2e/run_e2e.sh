@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests: installs the program from a build folder into a
-# temporary prefix, starts a virtual X display, a D-Bus session and the
-# accessibility bus, and runs yomikura_e2e.py against the installed program.
-# Everything it starts is ended, and everything it made removed, on the way out.
+# temporary prefix, starts the local test web server, a virtual X display, a
+# D-Bus session and the accessibility bus, and runs every *_e2e.py module of
+# this folder against the installed program. Everything it starts is ended,
+# and everything it made removed, on the way out.
 #
 #   tests/e2e/run_e2e.sh BUILD_DIR [FIXTURES_DIR]
 set -euo pipefail
@@ -35,9 +36,13 @@ if [[ "${1:-}" == "--in-session" ]]; then
 
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     export QT_ACCESSIBILITY=1
+    # The test modules import each other; no byte code is left in the
+    # source tree.
+    export PYTHONDONTWRITEBYTECODE=1
     # pyatspi wraps calls that newer libatspi marks as deprecated; the
     # warnings would drown the test report.
-    "$E2E_PYTHON" -W ignore::DeprecationWarning "$here/yomikura_e2e.py"
+    "$E2E_PYTHON" -W ignore::DeprecationWarning -m unittest discover \
+        --start-directory "$here" --pattern '*_e2e.py' --verbose
     exit $?
 fi
 
@@ -45,8 +50,10 @@ build_dir="$(realpath "${1:?usage: run_e2e.sh BUILD_DIR [FIXTURES_DIR]}")"
 fixtures_dir="$(realpath "${2:-$here/../fixtures/e2e}")"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/yomikura-e2e.XXXXXX")"
+server_dir="$work/server"
 xvfb_pid=""
 cleanup() {
+    bash "$here/../server/stop_server.sh" "$server_dir" || true
     if [[ -n "$xvfb_pid" ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -78,6 +85,13 @@ if [[ ! -x "$YOMIKURA_E2E_PROGRAM" ]]; then
     echo "The install left no program at $YOMIKURA_E2E_PROGRAM" >&2
     exit 1
 fi
+
+# The library's web server for these tests: the program is started with
+# YOMIKURA_SERVER and SSL_CERT_FILE leading to it (e2e_support.py), and work
+# archives are served from its document root. It also ends by itself should
+# this script be killed before its cleanup can run.
+bash "$here/../server/start_server.sh" "$server_dir" --while-parent-runs
+export YOMIKURA_E2E_SERVER_ENV="$server_dir/server.env"
 
 # Xvfb picks a free display number itself and writes it to fd 3 once it
 # accepts connections. Without -noreset it resets whenever its last client
