@@ -74,7 +74,10 @@ bool InputBlocker::isForActiveModalDialog(QObject* watched)
 
 bool InputBlocker::isEscapePress(const QEvent& event)
 {
-    return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+    // A key bound to a shortcut (the window's Esc stops the auto-scroll) is
+    // offered as a shortcut first and never arrives as a key press.
+    const bool keyEvent = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+    return keyEvent && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
 }
 
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
@@ -82,9 +85,9 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
     if (!isUserInput(*event) || isForActiveModalDialog(watched)) {
         return QObject::eventFilter(watched, event);
     }
-    // A key press reaches the application filter once for the window and
-    // once for the focus widget; answering the first is enough, and the
-    // callback may be called again harmlessly.
+    // A key reaches the application filter more than once (as a shortcut
+    // override and a key press, for the window and for the focus widget);
+    // the callback may be called again harmlessly.
     if (m_onEscape && isEscapePress(*event)) {
         m_onEscape();
     }

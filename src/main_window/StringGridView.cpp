@@ -11,6 +11,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -253,6 +254,23 @@ void StringGridView::repaintGrid()
 {
     viewport()->update();
     m_header->viewport()->update();
+}
+
+void StringGridView::setPlaceholderText(const QString& text)
+{
+    m_placeholderText = text;
+    setAccessibleDescription(text);
+    viewport()->update();
+}
+
+void StringGridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_placeholderText.isEmpty() || dataRowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextSingleLine, m_placeholderText);
 }
 
 void StringGridView::setSortableByHeader(bool on)

@@ -106,6 +106,11 @@ public:
     void setSortIndicator(int col, bool descending);
     void clearSortIndicator();
 
+    // Drawn in the middle of the grid's body while it has no data rows, and
+    // given to assistive technology as the grid's description; empty for
+    // none.
+    void setPlaceholderText(const QString& text);
+
 signals:
     // A mouse button pressed anywhere over the cells or the header, with the
     // point in this widget's coordinates.
@@ -137,6 +142,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -175,6 +181,7 @@ private:
     GridSelectionModel* m_selection = nullptr;
     StringGridHeader* m_header;
     DrawCellHandler m_drawCell;
+    QString m_placeholderText;
     std::set<int> m_markedRows;
     // Qt answers a double click outside the cells with a press of its own;
     // that press was already reported.

@@ -1,16 +1,25 @@
 #include "TForm1.h"
 
+#include "ByteProgress.h"
 #include "Dialogs.h"
 #include "InputBlocker.h"
 #include "LocaleText.h"
 #include "StringGridView.h"
+#include "WindowGeometry.h"
 #include "catalogue/CatalogueColumns.h"
+#include "catalogue/CatalogueFetch.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoader.h"
+#include "grid/GridSort.h"
+#include "library/StoreProgress.h"
+#include "library/StoreRun.h"
+#include "library/StoredWorks.h"
 #include "library/WorkFolder.h"
+#include "net/HttpClient.h"
 #include "search/RecentWorks.h"
 #include "search/WorkSearch.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCursor>
 #include <QFrame>
@@ -26,30 +35,42 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
 #include <exception>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace CatalogueColumn = yomikura::CatalogueColumn;
+using yomikura::CatalogueFetchResult;
 using yomikura::CatalogueFileInfo;
 using yomikura::CatalogueLoadResult;
 using yomikura::kCatalogueColumnCount;
 using yomikura::kCatalogueColumnWidths;
 using yomikura::kCatalogueFileName;
 using yomikura::kResultColumnCount;
+using yomikura::MarkedWork;
 using yomikura::StringGrid;
+using yomikura::WorkOutcome;
 
 namespace {
 
 constexpr int kFastScrollInterval = 50;
 constexpr int kSlowScrollInterval = 200;
 const QColor kMarkedRowColour(255, 255, 0);
+constexpr int kMessageListOpenHeight = 50;
 
 std::filesystem::path toPath(const QString& text)
 {
@@ -69,6 +90,7 @@ TForm1::TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent)
     , m_dialogs(dialogs)
     , m_pointerPosition([] { return QCursor::pos(); })
     , m_today(yomikura::localToday)
+    , m_server(yomikura::catalogueServer(qgetenv("YOMIKURA_SERVER").constData()))
     , m_resultGrid(kResultColumnCount, 1)
     , m_catalogueGrid(kCatalogueColumnCount, 10)
 {
@@ -100,6 +122,9 @@ void TForm1::wireEvents()
     connect(Button3, &QPushButton::clicked, this, reported(&TForm1::Button3Click));
     connect(Button6, &QPushButton::clicked, this, reported(&TForm1::Button6Click));
     connect(Button4, &QPushButton::clicked, this, reported(&TForm1::Button4Click));
+    // Enter in a search box searches, as its button would.
+    connect(Edit2, &QLineEdit::returnPressed, this, reported(&TForm1::Button2Click));
+    connect(Edit4, &QLineEdit::returnPressed, this, reported(&TForm1::Button5Click));
 
     connect(StringGrid1, &StringGridView::gridMousePressed, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& point) {
@@ -107,14 +132,27 @@ void TForm1::wireEvents()
             });
     connect(StringGrid1, &StringGridView::gridDoubleClicked, this, reported(&TForm1::StringGrid1DblClick));
     connect(StringGrid1, &StringGridView::gridContextMenuRequested, PopupMenu1,
-            [this](const QPoint& globalPoint) { PopupMenu1->popup(globalPoint); });
+            [this](const QPoint& globalPoint, int row) { openGridMenu(PopupMenu1, globalPoint, row); });
+    connect(StringGrid1, &StringGridView::markToggleRequested, this,
+            [this](int row) { runCommand([this, row] { toggleMark(row); }); });
+    connect(StringGrid1, &StringGridView::markRangeRequested, this,
+            [this](int row) { runCommand([this, row] { markRangeTo(row); }); });
+    connect(StringGrid1, &StringGridView::markAllRequested, this, reported(&TForm1::MenuItem9Click));
+    connect(StringGrid1, &StringGridView::clearMarksRequested, this, reported(&TForm1::MenuItem10Click));
+    StringGrid1->setSortableByHeader(true);
+    connect(StringGrid1, &StringGridView::headerClicked, this,
+            [this](int col) { runCommand([this, col] { sortResultList(col); }); });
     StringGrid1->setDrawCellHandler([this](QPainter& painter, int col, int row, const QRect& rect) {
         StringGrid1DrawCell(painter, col, row, rect);
     });
 
     connect(StringGrid2, &StringGridView::gridMousePressed, this, reported(&TForm1::StringGrid2MouseDown));
     connect(StringGrid2, &StringGridView::gridContextMenuRequested, PopupMenu2,
-            [this](const QPoint& globalPoint) { PopupMenu2->popup(globalPoint); });
+            [this](const QPoint& globalPoint, int row) { openGridMenu(PopupMenu2, globalPoint, row); });
+    // Esc anywhere in the window stops the auto-scroll, as a press on the
+    // catalogue grid does.
+    auto* stopScrolling = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stopScrolling, &QShortcut::activated, this, reported(&TForm1::StringGrid2MouseDown));
 
     connect(PopupMenu1, &QMenu::aboutToShow, this, reported(&TForm1::PopupMenu1Popup));
     connect(PopupMenu2, &QMenu::aboutToShow, this, reported(&TForm1::PopupMenu2Popup));
@@ -147,7 +185,10 @@ void TForm1::FormCreate()
     if (INFOSW.isEmpty()) {
         runReportingErrors([this] { ReadCSV(); });
     }
-    runReportingErrors([this] { lockWidth(); });
+    runReportingErrors([this] {
+        m_designHeight = height();
+        fitOnScreen();
+    });
     runReportingErrors([this] { setMessageListHeight(0); });
     runReportingErrors([this] { StringGrid1->setRowSelect(true); });
     runReportingErrors([this] {
@@ -155,6 +196,8 @@ void TForm1::FormCreate()
         LastSelectedRow = -1;
     });
     runReportingErrors([this] { yomikura::WorkFolder(m_programFolder).createHidden(); });
+    // Without a catalogue the reader's first step is 再取得; otherwise a search.
+    (INFOSW.isEmpty() ? static_cast<QWidget*>(Edit2) : Button1)->setFocus();
 }
 
 void TForm1::FormDestroy()
@@ -216,11 +259,10 @@ void TForm1::FileInfoGet()
             Dialogs::Icon::Error);
         return;
     }
-    if (!info.modified) {
-        return;
-    }
     Edit1->setText(toQString(kCatalogueFileName));
-    Edit3->setText(LocaleText::dateTimeText(*info.modified));
+    if (info.modified) {
+        Edit3->setText(LocaleText::dateTimeText(*info.modified));
+    }
 }
 
 void TForm1::ReadCSV()
@@ -232,12 +274,48 @@ void TForm1::ReadCSV()
         loaded.setCell(col, 0, m_catalogueGrid.cell(col, 0));
     }
     const std::filesystem::path file = yomikura::catalogueFilePath(m_programFolder);
-    const CatalogueLoadResult result =
-        InputBlocker::run([&file, &loaded] { return yomikura::ReadCSV(file, loaded); });
+    yomikura::SearchIndex index;
+    const CatalogueLoadResult result = InputBlocker::run([&file, &loaded, &index] {
+        const CatalogueLoadResult read = yomikura::ReadCSV(file, loaded);
+        index = yomikura::SearchIndex(loaded);
+        return read;
+    });
+    showCatalogue(loaded, std::move(index), result);
+}
 
+void TForm1::showCatalogue(StringGrid& loaded, yomikura::SearchIndex index, const CatalogueLoadResult& result)
+{
     m_catalogueGrid.swap(loaded);
+    m_searchIndex = std::move(index);
     StringGrid2->gridChanged();
     Edit5->setText(LocaleText::countText(result.count));
+}
+
+void TForm1::fitOnScreen()
+{
+    // The design size shrinks to fit a small or highly scaled screen, so the
+    // whole window opens on it.
+    const QScreen* shown = screen();
+    if (!shown) {
+        return;
+    }
+    const QRect fitted = WindowGeometry::fitOnScreen(
+        QSize(width(), m_designHeight), shown->availableGeometry(), WindowGeometry::frameMargins(*this));
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setGeometry(fitted);
+    lockWidth();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Before the first show the window system's frame was a guess; now it is
+    // known, so the window is fitted once more.
+    if (!m_fittedWithFrame) {
+        m_fittedWithFrame = true;
+        fitOnScreen();
+    }
 }
 
 void TForm1::lockWidth()
@@ -249,6 +327,8 @@ void TForm1::lockWidth()
 void TForm1::setMessageListHeight(int height)
 {
     ListBox1->setFixedHeight(height);
+    // Collapsed, the list is out of sight and out of the Tab order.
+    ListBox1->setFocusPolicy(height > 0 ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TForm1::Button4Click()
@@ -257,21 +337,185 @@ void TForm1::Button4Click()
     QCoreApplication::quit();
 }
 
-// ---------------------------------------------------------------- commands of a later stage
+// ---------------------------------------------------------------- catalogue download
 
 void TForm1::Button1Click()
 {
-    // Not built yet: fetching a fresh catalogue comes with the download commands.
+    yomikura::HttpClient client;
+    if (!client.tlsAvailable()) {
+        m_dialogs.showMessage(
+            Dialogs::programCaption(),
+            QStringLiteral("OpenSSLの初期化に失敗しました。\r\nネット環境を確認し、再起動してください・・・"),
+            Dialogs::Icon::Error);
+        return;
+    }
+
+    ByteProgress progress;
+    std::atomic<bool> stop = false;
+    const std::string server = m_server;
+    yomikura::SearchIndex index;
+    CatalogueFetchResult fetched = InputBlocker::run(
+        [&] {
+            CatalogueFetchResult result =
+                yomikura::fetchCatalogue(client, server, m_programFolder, m_catalogueGrid,
+                                         [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+                                             progress.report(received, total);
+                                             return !stop;
+                                         });
+            if (result.fetched()) {
+                index = yomikura::SearchIndex(*result.catalogue);
+            }
+            return result;
+        },
+        [&] { showByteProgress(progress); }, [&stop] { stop = true; });
+    ProgressBar1->setRange(0, std::max(1, ProgressBar1->maximum()));
+    ProgressBar1->setValue(0);
+
+    if (!fetched.fetched()) {
+        m_dialogs.showMessage(Dialogs::programCaption(),
+                              QStringLiteral("作家別作品一覧取得に失敗しました。\r\n再度実行してください。"),
+                              Dialogs::Icon::Error);
+        return;
+    }
+    m_dialogs.showMessage(Dialogs::programCaption(),
+                          QStringLiteral("作家別作品一覧のダウンロードが完了しました。"),
+                          Dialogs::Icon::Information);
+    FileInfoGet();
+    if (INFOSW.isEmpty()) {
+        // The file was loaded before it replaced the old one: reading it
+        // again would give the same grid.
+        showCatalogue(*fetched.catalogue, std::move(index), fetched.load);
+    }
 }
+
+void TForm1::showByteProgress(const ByteProgress& progress)
+{
+    const std::uint64_t total = progress.total();
+    if (total == 0) {
+        ProgressBar1->setRange(0, 0); // a busy bar while the size is unknown
+        return;
+    }
+    // The bar counts in kilobytes, so an archive of any size fits its range.
+    ProgressBar1->setRange(0, static_cast<int>(std::min<std::uint64_t>(total / 1024 + 1, INT_MAX)));
+    ProgressBar1->setValue(static_cast<int>(std::min<std::uint64_t>(progress.received() / 1024, INT_MAX)));
+}
+
+// ---------------------------------------------------------------- storing and the stored-works check
 
 void TForm1::MenuItem1Click()
 {
-    // Not built yet: storing the marked works comes with the download commands.
+    const std::vector<MarkedWork> works = yomikura::collectMarkedWorks(m_resultGrid, SelectedRows);
+    if (works.empty()) {
+        m_dialogs.showMessage(
+            Dialogs::programCaption(),
+            QStringLiteral("格納する作品が選択されていません。\r\nダブルクリックで指定してください。"),
+            Dialogs::Icon::Warning);
+        return;
+    }
+    ProgressBar1->setMaximum(static_cast<int>(works.size()));
+
+    yomikura::HttpClient client;
+    yomikura::StoreProgress progress;
+    std::stop_source stop;
+    const yomikura::WorkFolder folders(m_programFolder);
+    const std::vector<WorkOutcome> outcomes = InputBlocker::run(
+        [&] { return yomikura::storeWorks(works, folders, client, progress, stop.get_token()); },
+        [&] { showStoreProgress(progress); }, [&stop] { stop.request_stop(); });
+
+    const bool failed = std::any_of(outcomes.begin(), outcomes.end(), [](const WorkOutcome& done) {
+        return yomikura::isFailure(done.outcome);
+    });
+    if (failed) {
+        m_dialogs.showMessage(Dialogs::programCaption(), QStringLiteral("書庫格納時にエラーが発生しました。"),
+                              Dialogs::Icon::Error);
+        return;
+    }
+    SelectedRows.clear();
+    showMarks();
+    m_dialogs.showMessage(Dialogs::programCaption(), QStringLiteral("選択した作品を書庫に格納しました。"),
+                          Dialogs::Icon::Information);
+}
+
+void TForm1::showStoreProgress(yomikura::StoreProgress& progress)
+{
+    ProgressBar1->setValue(static_cast<int>(progress.worksStarted()));
+    for (const WorkOutcome& done : progress.takeFinished()) {
+        if (yomikura::isFailure(done.outcome)) {
+            listFailure(storeFailureLine(done));
+        }
+    }
+}
+
+void TForm1::listFailure(const QString& line)
+{
+    setMessageListHeight(kMessageListOpenHeight);
+    ListBox1->addItem(line);
+    ListBox1->scrollToBottom();
+}
+
+QString TForm1::storeFailureLine(const WorkOutcome& done)
+{
+    const MarkedWork& work = done.work;
+    return storeFailurePrefix(done.outcome) + toQString(work.author) + u'-' + toQString(work.title) + u'-' +
+           toQString(work.subtitle);
+}
+
+QString TForm1::storeFailurePrefix(yomikura::StoreOutcome outcome)
+{
+    using yomikura::StoreOutcome;
+    switch (outcome) {
+    case StoreOutcome::NoAddress:
+        return QStringLiteral("ダウンロード対象外（ダウンロードURLがありません）：");
+    case StoreOutcome::FolderFailed:
+        return QStringLiteral("文庫保存フォルダがありません：");
+    case StoreOutcome::TlsFailed:
+        return QStringLiteral("OpenSSL 初期化失敗しました：");
+    case StoreOutcome::DownloadFailed:
+        return QStringLiteral("ダウンロード失敗しました：");
+    case StoreOutcome::UnpackFailed:
+        return QStringLiteral("展開に失敗しました：");
+    case StoreOutcome::MoveFailed:
+        return QStringLiteral("格納に失敗しました：");
+    case StoreOutcome::Cancelled:
+        return QStringLiteral("中止しました：");
+    case StoreOutcome::Stored:
+    case StoreOutcome::AlreadyStored:
+    case StoreOutcome::Skipped:
+        break;
+    }
+    return {};
 }
 
 void TForm1::MenuItem3Click()
 {
-    // Not built yet: checking the list against the stored works comes with the library commands.
+    ProgressBar1->setMaximum(m_resultGrid.rowCount());
+    const std::filesystem::path library = yomikura::WorkFolder(m_programFolder).libraryFolder();
+    const std::unordered_set<std::string> stored =
+        InputBlocker::run([&library] { return yomikura::storedFileNames(library); });
+
+    const int removed = yomikura::removeStoredWorks(m_resultGrid, stored, SelectedRows).removed;
+    if (removed > 0) {
+        // The anchor's row may be gone; a Shift-press starts afresh.
+        LastSelectedRow = -1;
+    }
+    StringGrid1->gridChanged();
+    showMarks();
+    showExtractedCount(extractedCountBefore(removed) - removed);
+    ProgressBar1->setValue(0);
+
+    const QString text =
+        removed == 0
+            ? QStringLiteral("一致する格納済み作品はありませんでした。")
+            : QString::number(removed) +
+                  QStringLiteral(
+                      "件の作品が既にダウンロード済みです。\r\nこれら作品を抽出結果から除外しました。");
+    m_dialogs.showMessage(Dialogs::programCaption(), text, Dialogs::Icon::Information);
+}
+
+int TForm1::extractedCountBefore(int removed) const
+{
+    // Before any list 抽出数 is empty: the grid itself knows the count.
+    return LocaleText::parseCount(Edit6->text()).value_or(m_resultGrid.rowCount() - 1 + removed);
 }
 
 // ---------------------------------------------------------------- list commands
@@ -280,6 +524,9 @@ void TForm1::startList()
 {
     ProgressBar1->setValue(0);
     setMessageListHeight(0);
+    // Marks designate works: the works of the old list are gone.
+    SelectedRows.clear();
+    LastSelectedRow = -1;
 }
 
 template<typename Fill>
@@ -293,11 +540,26 @@ void TForm1::refillResultGrid(Fill&& fill)
         throw;
     }
     showNewList();
+    showExtractedCount(count);
+}
+
+void TForm1::showExtractedCount(int count)
+{
     Edit6->setText(LocaleText::countText(count));
+    StringGrid1->setPlaceholderText(count == 0 ? QStringLiteral("該当する作品はありません") : QString());
+    // Every list is announced, also one whose count is the same as before.
+    Edit6->setAccessibleDescription(count == 0 ? QStringLiteral("該当する作品はありません")
+                                               : QStringLiteral("%1件").arg(Edit6->text()));
+    QAccessibleValueChangeEvent announcement(Edit6, Edit6->text());
+    QAccessible::updateAccessibility(&announcement);
 }
 
 void TForm1::showNewList()
 {
+    m_sortColumn = -1;
+    m_sortDescending = false;
+    StringGrid1->clearSortIndicator();
+    StringGrid1->setMarkedRows(SelectedRows);
     // The list was cut back to its header before it was filled again, which
     // brings a string grid back to its first row; the view only sees the end
     // result, so it is taken there explicitly.
@@ -327,7 +589,7 @@ void TForm1::searchTyped(const QLineEdit& typed, QLineEdit& emptied, TypedSearch
     emptied.clear();
     const QByteArray text = typed.text().toUtf8();
     refillResultGrid([this, &text, search] {
-        return search(m_catalogueGrid,
+        return search(m_catalogueGrid, m_searchIndex,
                       std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                       m_resultGrid);
     });
@@ -373,37 +635,49 @@ GridCell TForm1::cellUnderPointer(const StringGridView& view) const
 
 void TForm1::StringGrid1DblClick()
 {
-    const GridCell cell = cellUnderPointer(*StringGrid1);
-    if (cell.row == 0) {
-        return;
-    }
-    if (m_resultGrid.cell(CatalogueColumn::No, cell.row).empty()) {
-        return;
-    }
-    if (SelectedRows.erase(cell.row) == 0) {
-        SelectedRows.insert(cell.row);
-    }
-    LastSelectedRow = cell.row;
-    StringGrid1->repaintGrid();
+    toggleMark(cellUnderPointer(*StringGrid1).row);
 }
 
 void TForm1::StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                                   const QPoint& point)
 {
-    const GridCell cell = StringGrid1->mouseToCell(point);
-    if (cell.row <= 0) {
-        return;
-    }
     if (button != Qt::LeftButton) {
         return;
     }
-    if (modifiers.testFlag(Qt::ShiftModifier) && LastSelectedRow >= 1) {
-        const int startRow = std::min(LastSelectedRow, cell.row);
-        const int endRow = std::max(LastSelectedRow, cell.row);
-        for (int row = startRow; row <= endRow; ++row) {
-            SelectedRows.insert(row);
-        }
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        markRangeTo(StringGrid1->mouseToCell(point).row);
     }
+    showMarks();
+}
+
+void TForm1::toggleMark(int row)
+{
+    if (row <= 0 || m_resultGrid.cell(CatalogueColumn::No, row).empty()) {
+        return;
+    }
+    if (SelectedRows.erase(row) == 0) {
+        SelectedRows.insert(row);
+    }
+    LastSelectedRow = row;
+    showMarks();
+}
+
+void TForm1::markRangeTo(int row)
+{
+    if (row <= 0 || LastSelectedRow < 1) {
+        return;
+    }
+    for (int marked = std::min(LastSelectedRow, row); marked <= std::max(LastSelectedRow, row); ++marked) {
+        SelectedRows.insert(marked);
+    }
+    showMarks();
+}
+
+void TForm1::showMarks()
+{
+    // The view's selection mirrors the marks, so a screen reader hears a
+    // marked work as selected.
+    StringGrid1->setMarkedRows(SelectedRows);
     StringGrid1->repaintGrid();
 }
 
@@ -414,21 +688,28 @@ void TForm1::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRec
     painter.setClipRect(rect);
     painter.fillRect(rect, marked ? kMarkedRowColour : QColor(Qt::white));
     painter.setPen(Qt::black);
-    painter.setFont(StringGrid1->font());
-    const QRect textArea = rect.adjusted(2, 2, 0, 0);
-    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     toQString(m_resultGrid.cell(col, row)));
+    StringGridView::drawCellText(painter, rect, toQString(m_resultGrid.cell(col, row)), StringGrid1->font());
     painter.restore();
 }
 
 void TForm1::PopupMenu1Popup()
 {
-    Grid1CNT = cellUnderPointer(*StringGrid1).row;
+    Grid1CNT = m_menuRow.value_or(cellUnderPointer(*StringGrid1).row);
+    m_menuRow.reset();
 }
 
 void TForm1::PopupMenu2Popup()
 {
-    Grid2CNT = cellUnderPointer(*StringGrid2).row;
+    Grid2CNT = m_menuRow.value_or(cellUnderPointer(*StringGrid2).row);
+    m_menuRow.reset();
+}
+
+void TForm1::openGridMenu(QMenu* menu, const QPoint& globalPoint, int row)
+{
+    // A right-click names the row under the pointer, Shift+F10 or the Menu
+    // key the cursor's row: the menu's 作家名で検索 searches that one.
+    m_menuRow = row;
+    menu->popup(globalPoint);
 }
 
 void TForm1::MenuItem9Click()
@@ -437,13 +718,13 @@ void TForm1::MenuItem9Click()
     for (int row = 1; row < m_resultGrid.rowCount(); ++row) {
         SelectedRows.insert(SelectedRows.end(), row);
     }
-    StringGrid1->repaintGrid();
+    showMarks();
 }
 
 void TForm1::MenuItem10Click()
 {
     SelectedRows.clear();
-    StringGrid1->repaintGrid();
+    showMarks();
 }
 
 void TForm1::MenuItem6Click()
@@ -460,6 +741,25 @@ void TForm1::MenuItem7Click()
     }
     StringGrid1->setRow(lastRow);
     StringGrid1->setTopRow(lastRow);
+}
+
+void TForm1::sortResultList(int col)
+{
+    m_sortDescending = m_sortColumn == col && !m_sortDescending;
+    m_sortColumn = col;
+    const std::vector<int> newRowOf = yomikura::sortRows(m_resultGrid, col, m_sortDescending);
+    // Marks designate works: each follows its row to where the sort put it.
+    std::set<int> moved;
+    for (const int row : SelectedRows) {
+        moved.insert(newRowOf.at(static_cast<std::size_t>(row)));
+    }
+    SelectedRows.swap(moved);
+    if (LastSelectedRow >= 1) {
+        LastSelectedRow = newRowOf.at(static_cast<std::size_t>(LastSelectedRow));
+    }
+    StringGrid1->gridChanged();
+    StringGrid1->setSortIndicator(col, m_sortDescending);
+    showMarks();
 }
 
 // ---------------------------------------------------------------- auto-scroll

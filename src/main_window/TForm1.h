@@ -2,6 +2,7 @@
 
 #include "TForm1Ui.h"
 #include "grid/StringGrid.h"
+#include "search/SearchIndex.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -9,15 +10,26 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
 class Dialogs;
 class QLineEdit;
+class QMenu;
 class QPainter;
 class QRect;
+class ByteProgress;
 struct GridCell;
+
+namespace yomikura {
+struct CatalogueLoadResult;
+class StoreProgress;
+struct WorkOutcome;
+enum class StoreOutcome;
+} // namespace yomikura
 
 // The program's one window. Every command is a handler of one of its
 // controls; the handlers read the controls, call the core and write the
@@ -84,6 +96,8 @@ public slots:
     void StringGrid2MouseDown();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     void FormCreate();
     void FormDestroy();
 
@@ -111,6 +125,7 @@ private:
     // A slot for a control's signal that runs the handler through that door.
     std::function<void()> reported(void (TForm1::*handler)());
     void setColumnWidths();
+    void fitOnScreen();
     void lockWidth();
     void setMessageListHeight(int height);
 
@@ -122,10 +137,26 @@ private:
     void refillResultGrid(Fill&& fill);
     void showNewList();
     // An author or title search for the text typed in one box; the other box is emptied.
-    using TypedSearch = int (*)(const yomikura::StringGrid& catalogue, std::string_view text,
-                                yomikura::StringGrid& result);
+    using TypedSearch = int (*)(const yomikura::StringGrid& catalogue, const yomikura::SearchIndex& index,
+                                std::string_view text, yomikura::StringGrid& result);
     void searchTyped(const QLineEdit& typed, QLineEdit& emptied, TypedSearch search);
     void listRecentWorks(int dateColumn);
+
+    void showCatalogue(yomikura::StringGrid& loaded, yomikura::SearchIndex index,
+                       const yomikura::CatalogueLoadResult& result);
+    void showByteProgress(const ByteProgress& progress);
+    void showStoreProgress(yomikura::StoreProgress& progress);
+    void listFailure(const QString& line);
+    static QString storeFailureLine(const yomikura::WorkOutcome& done);
+    static QString storeFailurePrefix(yomikura::StoreOutcome outcome);
+    int extractedCountBefore(int removed) const;
+
+    void toggleMark(int row);
+    void markRangeTo(int row);
+    void showMarks();
+    void sortResultList(int col);
+    void showExtractedCount(int count);
+    void openGridMenu(QMenu* menu, const QPoint& globalPoint, int row);
 
     GridCell cellUnderPointer(const StringGridView& view) const;
     void startAutoScroll(int interval);
@@ -134,12 +165,22 @@ private:
     Dialogs& m_dialogs;
     PointerPosition m_pointerPosition;
     Today m_today;
+    // The library's web server: scheme, host and optional port.
+    const std::string m_server;
 
     // The grids come before their views, which keep references to them.
     yomikura::StringGrid m_resultGrid;
     yomikura::StringGrid m_catalogueGrid;
+    // Folded forms of the searched columns, made with each catalogue load.
+    yomikura::SearchIndex m_searchIndex;
 
     bool m_commandRunning = false;
+    // The row a keyboard-opened or right-clicked menu is for, until it shows.
+    std::optional<int> m_menuRow;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+    int m_designHeight = 0;
+    bool m_fittedWithFrame = false;
 
     std::set<int> SelectedRows;
     int LastSelectedRow = -1;

@@ -120,7 +120,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 {
     auto* button = place(new QPushButton(caption, parent), name, geometry);
     button->setFont(pixelFont(fontHeight));
-    button->setAutoDefault(false);
+    // Enter on a focused button presses it, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -361,6 +362,11 @@ void TForm1Ui::buildMenus(QWidget* form)
         addMenuItem(PopupMenu2, QStringLiteral("MenuItem12"), QStringLiteral("自動スクロール(高速)"));
     MenuItem13 =
         addMenuItem(PopupMenu2, QStringLiteral("MenuItem13"), QStringLiteral("自動スクロール(低速)"));
+
+    // The dashes are separators: drawn as lines, never a focusable item.
+    for (QAction* separator : {MenuItem5, MenuItem8, MenuItem11}) {
+        separator->setSeparator(true);
+    }
 
     PopupMenu1->setStyleSheet(QStringLiteral("QMenu { icon-size: %1px; }").arg(kResultMenuPictureSize));
     PopupMenu2->setStyleSheet(QStringLiteral("QMenu { icon-size: %1px; }").arg(kCatalogueMenuPictureSize));

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -142,6 +143,10 @@ private slots:
     void escapeDuringARunReachesTheCommandOnly()
     {
         Panel panel;
+        // The window binds Esc to a shortcut of its own, which takes the key
+        // before it arrives as a key press.
+        QShortcut windowEscape(QKeySequence(Qt::Key_Escape), &panel.window);
+        QSignalSpy windowEscapes(&windowEscape, &QShortcut::activated);
         std::atomic<bool> stop = false;
         int ticks = 0;
         QTimer::singleShot(20, panel.box, [&panel] {
@@ -162,6 +167,7 @@ private slots:
         QCOMPARE(result, 1);
         QVERIFY(ticks >= 1);
         QVERIFY(panel.box->text().isEmpty());
+        QCOMPARE(windowEscapes.count(), 0);
     }
 
     // What the work reports is shown on the window's thread at each tick,

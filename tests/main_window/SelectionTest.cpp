@@ -63,13 +63,13 @@ private:
 
     static std::set<int> rows(std::initializer_list<int> numbers) { return std::set<int>(numbers); }
 
-    // The colour of a grid row, away from its text: near the right end of a
-    // column.
+    // The colour of a grid row, away from its text (which may run to the
+    // column's end, cut with "…"): below the text, near the right end.
     static QColor rowColour(const QImage& picture, const StringGridView& view, int row, int col)
     {
         const int modelRow = row - 1;
         const int x = view.columnViewportPosition(col) + view.columnWidth(col) - 6;
-        const int y = view.rowViewportPosition(modelRow) + view.rowHeight(modelRow) - 4;
+        const int y = view.rowViewportPosition(modelRow) + view.rowHeight(modelRow) - 2;
         return picture.pixelColor(x, y);
     }
 
@@ -111,8 +111,8 @@ private slots:
         const QPoint point(30, 40);
         window.pointAt(view->viewport()->mapToGlobal(point));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
-        QCOMPARE(window.form->selectedRows(), rows({3}));
-        QCOMPARE(window.form->lastSelectedRow(), 3);
+        QVERIFY(window.form->selectedRows().empty());
+        QCOMPARE(window.form->lastSelectedRow(), -1);
     }
 
     void aDoubleClickOnARowWithoutNumberMarksNothing()
@@ -209,25 +209,28 @@ private slots:
         QVERIFY(window.form->selectedRows().empty());
     }
 
-    void marksStayOnTheirRowNumbersAcrossLists()
+    // Marks designate works: a new list holds other works, so it starts
+    // unmarked and without an anchor.
+    void aNewListClearsTheMarksAndTheAnchor()
     {
         WindowUnderTest window;
         window.show();
         listAuthor(window, "芥川");
         doubleClickRow(window, 9);
+        QCOMPARE(window.form->selectedRows(), rows({9}));
 
         window.control<QLineEdit>("Edit4")->setText("クリスマス");
         window.form->Button5Click();
         QCOMPARE(window.form->resultGrid().rowCount(), 4);
-        QCOMPARE(window.form->selectedRows(), rows({9}));
-        QCOMPARE(window.form->lastSelectedRow(), 9);
-        const QImage shortList = pictureOf(*window.resultView());
-        for (int row = 1; row <= 3; ++row) {
-            QCOMPARE(rowColour(shortList, *window.resultView(), row, 3), kWhite);
-        }
+        QVERIFY(window.form->selectedRows().empty());
+        QCOMPARE(window.form->lastSelectedRow(), -1);
 
         listAuthor(window, "アーヴィング");
-        QCOMPARE(rowColour(pictureOf(*window.resultView()), *window.resultView(), 9, 3), kYellow);
+        QVERIFY(window.form->resultGrid().rowCount() > 9);
+        QCOMPARE(rowColour(pictureOf(*window.resultView()), *window.resultView(), 9, 3), kWhite);
+        // Without an anchor a Shift-press marks no range.
+        pressRow(window, 5, Qt::LeftButton, Qt::ShiftModifier);
+        QVERIFY(window.form->selectedRows().empty());
     }
 
     void markedRowsAreYellowAcrossAllColumnsAndTheRestWhite()
@@ -239,6 +242,7 @@ private slots:
         doubleClickRow(window, 5);
         StringGridView* view = window.resultView();
         view->setRow(3); // the cursor row is drawn like any other
+        view->clearFocus(); // and without focus the cursor has no frame
 
         const QImage picture = pictureOf(*view);
         for (int col = 0; col < 7; ++col) {

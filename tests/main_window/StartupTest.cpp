@@ -78,7 +78,7 @@ private slots:
         QVERIFY(dialogs.messages.empty());
         QVERIFY(form.infoSw().isEmpty());
         QCOMPARE(form.findChild<QLineEdit*>("Edit1")->text(), QString("list_person_all_extended_utf8.csv"));
-        QCOMPARE(form.findChild<QLineEdit*>("Edit3")->text(), QString("5/6/24 7:08:09 AM"));
+        QCOMPARE(form.findChild<QLineEdit*>("Edit3")->text(), QString("2024/05/06 7:08:09"));
         QCOMPARE(form.findChild<QLineEdit*>("Edit5")->text(), QString("57"));
         QVERIFY(form.findChild<QLineEdit*>("Edit6")->text().isEmpty());
         QCOMPARE(form.catalogueGrid().rowCount(), kSampleWorks + 1);
@@ -96,7 +96,7 @@ private slots:
         RecordingDialogs dialogs;
         TForm1 form(folder.path(), dialogs);
 
-        QCOMPARE(form.findChild<QLineEdit*>("Edit3")->text(), QString("12/31/24"));
+        QCOMPARE(form.findChild<QLineEdit*>("Edit3")->text(), QString("2024/12/31"));
     }
 
     void withoutCatalogueTheMessageComesBeforeTheWindow()
@@ -182,7 +182,8 @@ private slots:
         window.show();
         QCOMPARE(window.control<QListWidget>("ListBox1")->height(), 0);
         QCOMPARE(window.resultView()->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(window.resultView()->selectionMode(), QAbstractItemView::SingleSelection);
+        // The selection is the marks, several rows of them.
+        QCOMPARE(window.resultView()->selectionMode(), QAbstractItemView::MultiSelection);
         QCOMPARE(window.form->lastSelectedRow(), -1);
         QVERIFY(window.form->selectedRows().empty());
         QCOMPARE(window.form->grid1Cnt(), 0);
@@ -425,7 +426,8 @@ private slots:
                 QAction* action = actions[qsizetype(i)];
                 QCOMPARE(action->objectName(), QString(items[i].name));
                 QCOMPARE(action->text(), items[i].caption);
-                QVERIFY(!action->isSeparator());
+                // The dashes are separators, which keyboard navigation passes.
+                QCOMPARE(action->isSeparator(), items[i].caption == QString("----------"));
                 QCOMPARE(action->icon().isNull(), !items[i].picture);
             }
         }
