@@ -1,5 +1,7 @@
 #include "catalogue/Readings.h"
 
+#include "grid/Utf8.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -17,23 +19,13 @@ constexpr char32_t kLastHiragana = 0x3096;  // ゖ
 constexpr char32_t kKatakanaOffset = 0x60;
 constexpr char32_t kSmallTsu = 0x3063; // っ
 
-constexpr bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 // The code point of the three-byte sequence at pos when it lies in
-// U+3000..U+3FFF, else 0.
-constexpr char32_t threeByteCodePointAt(std::string_view text, std::size_t pos)
+// U+3000..U+3FFF (kana and CJK symbols), else 0.
+constexpr char32_t kanaBlockCodePointAt(std::string_view text, std::size_t pos)
 {
-    if (pos + 2 >= text.size())
+    if (pos >= text.size() || static_cast<unsigned char>(text[pos]) != kLead)
         return 0;
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
-    const auto b2 = static_cast<unsigned char>(text[pos + 2]);
-    if (b0 != kLead || !isContinuation(b1) || !isContinuation(b2))
-        return 0;
-    return 0x3000 | static_cast<char32_t>((b1 & 0x3F) << 6) | static_cast<char32_t>(b2 & 0x3F);
+    return utf8::threeByteCodePointAt(text, pos);
 }
 
 constexpr bool isConvertibleHiragana(char32_t codePoint)
@@ -62,7 +54,7 @@ constexpr std::array<std::int8_t, kIndexSize> buildMapIndex()
     for (auto& slot : index)
         slot = -1;
     for (std::size_t i = 0; i < Map.size(); ++i) {
-        const char32_t codePoint = threeByteCodePointAt(Map[i].H, 0);
+        const char32_t codePoint = kanaBlockCodePointAt(Map[i].H, 0);
         if (!isConvertibleHiragana(codePoint) || Map[i].H.size() != 3)
             throw "Map holds an entry that is not one hiragana";
         if (index[codePoint - kFirstHiragana] == -1)
@@ -76,7 +68,7 @@ constexpr std::array<std::int8_t, kIndexSize> kMapIndex = buildMapIndex();
 // The Map entry of the character at pos, or nullptr when it has none.
 const RomajiEntry* mapEntryAt(std::string_view text, std::size_t pos)
 {
-    const char32_t codePoint = threeByteCodePointAt(text, pos);
+    const char32_t codePoint = kanaBlockCodePointAt(text, pos);
     if (!isConvertibleHiragana(codePoint))
         return nullptr;
     const std::int8_t index = kMapIndex[codePoint - kFirstHiragana];
@@ -110,7 +102,7 @@ void appendHiraToKata(std::string& out, std::string_view text)
         out.append(text.data() + pos, lead - pos);
         if (lead == text.size())
             break;
-        const char32_t codePoint = threeByteCodePointAt(text, lead);
+        const char32_t codePoint = kanaBlockCodePointAt(text, lead);
         if (isConvertibleHiragana(codePoint)) {
             appendThreeByte(out, codePoint + kKatakanaOffset);
             pos = lead + 3;
@@ -134,7 +126,7 @@ void appendHiraToRoma(std::string& out, std::string_view text)
             ++pos;
             continue;
         }
-        if (threeByteCodePointAt(text, pos) == kSmallTsu) {
+        if (kanaBlockCodePointAt(text, pos) == kSmallTsu) {
             // っ doubles the first letter of the kana after it, which is then
             // still spelled in full on the next step.
             const RomajiEntry* next = mapEntryAt(text, pos + 3);

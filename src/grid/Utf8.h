@@ -31,4 +31,21 @@ std::size_t encodedLength(char32_t codePoint) noexcept;
 
 void append(std::string& out, char32_t codePoint);
 
+// The code point of a whole three-byte sequence at pos, or 0 when none
+// starts there. Kana, CJK symbols and the full-width forms all lie in
+// three-byte UTF-8, so the scans over the catalogue's columns take this
+// short path instead of decoding every byte.
+constexpr char32_t threeByteCodePointAt(std::string_view text, std::size_t pos) noexcept
+{
+    if (pos + 2 >= text.size())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(text[pos]);
+    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
+    const auto b2 = static_cast<unsigned char>(text[pos + 2]);
+    if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80)
+        return 0;
+    return static_cast<char32_t>((b0 & 0x0F) << 12) | static_cast<char32_t>((b1 & 0x3F) << 6) |
+           static_cast<char32_t>(b2 & 0x3F);
+}
+
 } // namespace yomikura::utf8

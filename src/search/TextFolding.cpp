@@ -1,5 +1,7 @@
 #include "search/TextFolding.h"
 
+#include "grid/Utf8.h"
+
 #include <array>
 
 namespace yomikura {
@@ -33,26 +35,6 @@ constexpr std::array<char16_t, kLastHalfWidthKana - kFirstHalfWidthKana + 1> kHa
     0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4,
     0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x3099, 0x309A,
 };
-
-constexpr bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The code point of the three-byte sequence at pos, or 0 when there is no
-// whole one there.
-constexpr char32_t threeByteCodePointAt(std::string_view text, std::size_t pos)
-{
-    if (pos + 2 >= text.size())
-        return 0;
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
-    const auto b2 = static_cast<unsigned char>(text[pos + 2]);
-    if ((b0 & 0xF0) != 0xE0 || !isContinuation(b1) || !isContinuation(b2))
-        return 0;
-    return static_cast<char32_t>((b0 & 0x0F) << 12) | static_cast<char32_t>((b1 & 0x3F) << 6) |
-           static_cast<char32_t>(b2 & 0x3F);
-}
 
 void appendThreeByte(std::string& out, char32_t codePoint)
 {
@@ -133,7 +115,7 @@ void appendAscii(std::string& out, char c, FoldRules rules)
 std::size_t appendHalfWidthKana(std::string& out, std::string_view text, std::size_t pos, char32_t codePoint)
 {
     const char32_t kana = kHalfWidthKana[codePoint - kFirstHalfWidthKana];
-    const char32_t next = threeByteCodePointAt(text, pos + 3);
+    const char32_t next = utf8::threeByteCodePointAt(text, pos + 3);
     if (next >= kFirstHalfWidthKana && next <= kLastHalfWidthKana) {
         const char32_t mark = kHalfWidthKana[next - kFirstHalfWidthKana];
         if (mark == kVoicedMark || mark == kSemiVoicedMark) {
@@ -156,7 +138,7 @@ std::size_t appendFoldedCharacter(std::string& out, std::string_view text, std::
         appendAscii(out, text[pos], rules);
         return 1;
     }
-    const char32_t codePoint = threeByteCodePointAt(text, pos);
+    const char32_t codePoint = utf8::threeByteCodePointAt(text, pos);
     if (codePoint == 0) {
         // Not a whole character: the byte stays, and what follows it is
         // looked at on its own.
