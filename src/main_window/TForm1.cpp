@@ -22,23 +22,16 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCursor>
-#include <QFrame>
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
-#include <QSplitter>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
@@ -133,8 +126,12 @@ void TForm1::wireEvents()
     connect(StringGrid1, &StringGridView::gridDoubleClicked, this, reported(&TForm1::StringGrid1DblClick));
     connect(StringGrid1, &StringGridView::gridContextMenuRequested, PopupMenu1,
             [this](const QPoint& globalPoint, int row) { openGridMenu(PopupMenu1, globalPoint, row); });
-    connect(StringGrid1, &StringGridView::markToggleRequested, this,
-            [this](int row) { runCommand([this, row] { toggleMark(row); }); });
+    connect(StringGrid1, &StringGridView::markToggleRequested, this, [this](int row) {
+        runCommand([this, row] { toggleMark(row); });
+        // An accessible toggle changed the view's selection itself; dropped
+        // while a command runs, it must not leave the selection off the marks.
+        StringGrid1->setMarkedRows(SelectedRows);
+    });
     connect(StringGrid1, &StringGridView::markRangeRequested, this,
             [this](int row) { runCommand([this, row] { markRangeTo(row); }); });
     connect(StringGrid1, &StringGridView::markAllRequested, this, reported(&TForm1::MenuItem9Click));
