@@ -117,6 +117,10 @@ void chooseFromMenu(QAction* item)
 
 // ---------------------------------------------------------------- what a screen reader reads
 
+// Qt hands accessibility events only to a platform bridge, and the offscreen
+// platform has none; so the tests read what a screen reader would query when
+// told: the states, names and descriptions of the accessible interfaces.
+
 QAccessibleInterface* accessibleCell(StringGridView* view, int col, int gridRow)
 {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
@@ -257,6 +261,7 @@ private slots:
             clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
         }
 
+        // The number pad's Enter is its own key and carries the keypad flag.
         QCOMPARE(QKeySequence(enter)[0].keyboardModifiers().testFlag(Qt::KeypadModifier),
                  enter.startsWith("Num+"));
         pressKeys(enter);
@@ -987,6 +992,7 @@ private slots:
         // A work without an address fails to be stored, which opens the list.
         commitText("芥川");
         pressKeys("Return");
+        QCOMPARE(window.form->resultGrid().rowCount(), kAkutagawaWorks + 1);
         window.form->resultGrid().setCell(7, 1, "");
         tabTo(window.resultView());
         pressKeys("Space Menu");
