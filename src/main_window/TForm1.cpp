@@ -542,12 +542,15 @@ void TForm1::refillResultGrid(Fill&& fill)
 
 void TForm1::showExtractedCount(int count)
 {
+    const QString previous = Edit6->text();
     Edit6->setText(LocaleText::countText(count));
     StringGrid1->setPlaceholderText(count == 0 ? QStringLiteral("該当する作品はありません") : QString());
-    // Every list is announced, also one whose count is the same as before.
     Edit6->setAccessibleDescription(count == 0 ? QStringLiteral("該当する作品はありません")
                                                : QStringLiteral("%1件").arg(Edit6->text()));
-    QAccessibleValueChangeEvent announcement(Edit6, Edit6->text());
+    // Every list is announced as a change of the box's text (what screen
+    // readers on Linux hear from a text box), also one whose count is the
+    // same as before, when the box itself sends nothing.
+    QAccessibleTextUpdateEvent announcement(Edit6, 0, previous, Edit6->text());
     QAccessible::updateAccessibility(&announcement);
 }
 
