@@ -1,11 +1,15 @@
 // Downloads of a store run against the local test web server over HTTPS:
-// 200 works of about 20 KB each, the same 200 addresses in every iteration.
+// 200 work archives of about 20 KB each, the same 200 addresses in every
+// iteration.
 //
 // BM_TransferFloor is the floor: a bare loop over one reused libcurl handle
 // that keeps each body in memory and does nothing else. BM_HttpClientGets
 // makes the same requests through HttpClient into a file, as a store run
-// does. Each iteration is one run with a handle of its own, so it pays one
-// connection and one TLS handshake, as a store run would.
+// does. BM_StoreWorks is the store run itself: each archive downloaded,
+// unpacked and its text filed in a fresh library. Each iteration is one run
+// with a handle of its own, so it pays one connection and one TLS
+// handshake, as a store run would. The store run should stay within 1.3
+// times the floor, over one connection.
 //
 // Rates are of real time: the work is mostly waiting on the network.
 //
@@ -13,6 +17,11 @@
 // needs python3 and openssl) in a temporary folder and stops it at exit.
 
 #include "TestServer.h"
+#include "ZipWriter.h"
+#include "library/StoreOutcome.h"
+#include "library/StoreProgress.h"
+#include "library/StoreRun.h"
+#include "library/WorkFolder.h"
 #include "net/HttpClient.h"
 
 #include <benchmark/benchmark.h>
@@ -22,10 +31,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace yomikura;
@@ -34,6 +46,8 @@ namespace {
 
 constexpr int kWorks = 200;
 constexpr std::size_t kWorkBytes = 20 * 1024;
+// The text of a real work (Shift_JIS, CR LF), which deflates to about 6 KB.
+const std::filesystem::path kWorkText = std::filesystem::path(YOMIKURA_FIXTURES) / "works" / "mikan_sjis.txt";
 
 std::string shellQuoted(const std::string& text)
 {
@@ -90,21 +104,29 @@ public:
     const std::filesystem::path& folder() const { return m_folder; }
 
 private:
+    // Each archive holds the real text, padded with bytes that do not
+    // deflate, so the archive comes to about 20 KB, as real work archives
+    // do; sizes spread a little around that.
     void writeWorks()
     {
         const auto works = m_server->root() / "works";
         std::filesystem::create_directories(works);
+        std::ifstream in(kWorkText, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (text.empty())
+            throw std::runtime_error("cannot read " + kWorkText.string());
         std::mt19937 random(20);
         for (int i = 0; i < kWorks; ++i) {
-            // Sizes spread a little around 20 KB, as real work archives are.
-            std::string bytes(kWorkBytes - 2048 + random() % 4096, '\0');
-            for (char& byte : bytes)
+            std::string padding(kWorkBytes - 2048 + random() % 4096 - kDeflatedTextBytes, '\0');
+            for (char& byte : padding)
                 byte = static_cast<char>(random());
             const std::string name = "work" + std::to_string(i) + ".zip";
-            std::ofstream(works / name, std::ios::binary) << bytes;
+            ZipWriter().add("work" + std::to_string(i) + ".txt", text + padding).write(works / name);
             m_urls.push_back(m_server->url("/works/" + name));
         }
     }
+
+    static constexpr std::size_t kDeflatedTextBytes = 6 * 1024;
 
     std::filesystem::path m_folder;
     std::unique_ptr<test::TestServer> m_server;
@@ -184,9 +206,78 @@ void BM_HttpClientGets(benchmark::State& state)
         benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
 }
 
+std::vector<MarkedWork> markedWorks(const std::vector<std::string>& urls)
+{
+    std::vector<MarkedWork> works;
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        works.push_back({row, "作者" + std::to_string(i % 20), "作品" + std::to_string(i), "", urls[i]});
+    }
+    return works;
+}
+
+// A program folder of its own for one iteration, gone with the object.
+class FreshProgramFolder
+{
+public:
+    explicit FreshProgramFolder(const std::filesystem::path& folder)
+        : m_folder(folder)
+    {
+        WorkFolder(m_folder).createHidden();
+    }
+    ~FreshProgramFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    FreshProgramFolder(const FreshProgramFolder&) = delete;
+    FreshProgramFolder& operator=(const FreshProgramFolder&) = delete;
+
+    WorkFolder folders() const { return WorkFolder(m_folder); }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+void BM_StoreWorks(benchmark::State& state)
+{
+    const BenchServer& bench = benchServer();
+    const std::vector<MarkedWork> works = markedWorks(bench.urls());
+    long connections = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program =
+            std::make_unique<FreshProgramFolder>(bench.folder() / ("program" + std::to_string(iteration++)));
+        StoreProgress observer;
+        state.ResumeTiming();
+
+        HttpClient client(bench.server().caFile());
+        const std::vector<WorkOutcome> outcomes =
+            storeWorks(works, program->folders(), client, observer, std::stop_token());
+        connections += client.connectionsOpened();
+
+        state.PauseTiming();
+        for (const WorkOutcome& outcome : outcomes) {
+            if (outcome.outcome != StoreOutcome::Stored) {
+                state.SkipWithError(("not stored: " + outcome.work.url + ": " +
+                                     std::string(outcomeName(outcome.outcome)) + " " + outcome.detail)
+                                        .c_str());
+                return;
+            }
+        }
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kWorks);
+    state.counters["connections"] =
+        benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 BENCHMARK(BM_TransferFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpClientGets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreWorks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
