@@ -20,32 +20,39 @@ const std::string kDownloadFailed = "20";
 const std::filesystem::path kArchiveName = "temp.zip";
 
 // Empties the work folder when it goes out of scope, so every way out of a
-// download leaves the folder clean.
+// download leaves the folder clean, and records whether it did.
 class WorkFolderClearer
 {
 public:
-    explicit WorkFolderClearer(std::filesystem::path folder)
+    WorkFolderClearer(std::filesystem::path folder, bool& emptied)
         : m_folder(std::move(folder))
+        , m_emptied(emptied)
     {
     }
-    ~WorkFolderClearer() { clear(m_folder); }
+    ~WorkFolderClearer() { m_emptied = clear(m_folder); }
     WorkFolderClearer(const WorkFolderClearer&) = delete;
     WorkFolderClearer& operator=(const WorkFolderClearer&) = delete;
 
-    static void clear(const std::filesystem::path& folder)
+    // Whether everything in the folder could be listed and deleted.
+    static bool clear(const std::filesystem::path& folder)
     {
         std::error_code error;
         std::vector<std::filesystem::path> entries;
         for (auto it = std::filesystem::directory_iterator(folder, error);
              !error && it != std::filesystem::directory_iterator(); it.increment(error))
             entries.push_back(it->path());
+        bool emptied = !error;
         // remove_all deletes a link, never what it points to.
-        for (const std::filesystem::path& entry : entries)
+        for (const std::filesystem::path& entry : entries) {
             std::filesystem::remove_all(entry, error);
+            emptied = emptied && !error;
+        }
+        return emptied;
     }
 
 private:
     std::filesystem::path m_folder;
+    bool& m_emptied;
 };
 
 bool endsWithTxt(const std::string& name)
@@ -121,9 +128,12 @@ DownloadResult WorkDownloader::URL_ZIP_Down(const std::string& url, const std::f
         return {kTlsUnavailable, StoreOutcome::TlsFailed, "TLS cannot be initialised"};
 
     // Whatever an earlier run left would otherwise be taken for this work's
-    // files.
-    clearWorkFolder();
-    const WorkFolderClearer clearAfterwards(m_folders.path());
+    // files. Once this downloader has emptied the folder after a download,
+    // listing it again before the next one finds nothing.
+    if (!m_workFolderEmptied)
+        clearWorkFolder();
+    m_workFolderEmptied = false;
+    const WorkFolderClearer clearAfterwards(m_folders.path(), m_workFolderEmptied);
 
     TransferRequest request;
     request.url = url;
@@ -177,9 +187,11 @@ RenameResult WorkDownloader::RenameFilesTXT(const std::filesystem::path& dir, co
         result = {StoreOutcome::MoveFailed, move.error};
         break;
     }
+    // The stored file has gone from the work folder already.
+    const std::size_t firstLeft = move.status == MoveStatus::Moved ? 1 : 0;
     std::error_code ignored;
-    for (const std::filesystem::path& file : candidates)
-        std::filesystem::remove(file, ignored);
+    for (std::size_t i = firstLeft; i < candidates.size(); ++i)
+        std::filesystem::remove(candidates[i], ignored);
     return result;
 }
 

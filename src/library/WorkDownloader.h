@@ -32,10 +32,10 @@ struct RenameResult
 // its text into the library. One download at a time: the archive always has
 // the same name in the work folder.
 //
-// The work folder is scratch space. It is emptied before a download and
-// again after it, whatever happened, so nothing of one work (a partial
-// archive, pictures, folders the archive made) meets the next one or stays
-// behind.
+// The work folder is scratch space. It is emptied before a downloader's
+// first download and after every download, whatever happened (and again
+// before the next one when that emptying failed), so nothing of one work (a partial archive,
+// pictures, folders the archive made) meets the next one or stays behind.
 class WorkDownloader
 {
 public:
@@ -64,6 +64,9 @@ private:
 
     Transport& m_transport;
     WorkFolder m_folders;
+    // The folder was emptied after the last download, as far as this
+    // downloader knows: nothing else writes there during a run.
+    bool m_workFolderEmptied = false;
 };
 
 } // namespace yomikura
