@@ -4,32 +4,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
-// One file in the temporary folder that a fuzz target rewrites for every
-// input, for code that reads its input from a path. It is made once per
-// process, under a name no other process has, and removed when the process
-// ends.
+// A file that a fuzz target rewrites for every input, for code that reads
+// its input from a path. It lives in memory only (memfd) and is reached
+// through /proc/self/fd, so nothing is left on disk however the process
+// ends: libFuzzer stops its workers and crashing inputs abort.
 class FuzzTempFile
 {
 public:
-    explicit FuzzTempFile(const std::string& suffix)
+    FuzzTempFile()
+        : m_fd(::memfd_create("yomikura-fuzz-input", MFD_CLOEXEC))
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "yomikura-fuzz-XXXXXX").string() + suffix;
-        const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-        if (fd < 0)
+        if (m_fd < 0)
             std::abort();
-        ::close(fd);
-        m_path = pattern;
+        m_path = "/proc/self/fd/" + std::to_string(m_fd);
     }
-    ~FuzzTempFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
-    }
+    ~FuzzTempFile() { ::close(m_fd); }
     FuzzTempFile(const FuzzTempFile&) = delete;
     FuzzTempFile& operator=(const FuzzTempFile&) = delete;
 
@@ -37,13 +30,18 @@ public:
 
     void write(const std::uint8_t* data, std::size_t size) const
     {
-        std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out)
+        if (::ftruncate(m_fd, 0) != 0)
             std::abort();
+        std::size_t written = 0;
+        while (written < size) {
+            const ssize_t n = ::pwrite(m_fd, data + written, size - written, static_cast<off_t>(written));
+            if (n <= 0)
+                std::abort();
+            written += static_cast<std::size_t>(n);
+        }
     }
 
 private:
+    int m_fd;
     std::filesystem::path m_path;
 };

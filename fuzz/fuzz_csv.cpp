@@ -244,7 +244,7 @@ void checkLoad(const std::filesystem::path& file, std::size_t chunkSize, std::si
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const FuzzTempFile file(".csv");
+    static const FuzzTempFile file;
     file.write(data, size);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The first byte picks a chunk of 1 to 32 bytes; the other run reads the

@@ -5,6 +5,7 @@
 // may be created, and every name written must be valid UTF-8.
 
 #include "FuzzCheck.h"
+#include "FuzzTempFolder.h"
 #include "grid/Utf8.h"
 #include "net/ZipExtractor.h"
 
@@ -37,29 +38,21 @@ class Layout
 {
 public:
     Layout()
+        : m_base("yomikura-fuzz-zip-")
     {
-        std::string pattern = (fs::temp_directory_path() / "yomikura-fuzz-zip-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_base = pattern;
         fs::create_directories(outside());
         std::ofstream(outsideFile(), std::ios::binary) << kOutsideText;
         fs::create_directories(parent());
     }
-    ~Layout()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_base, ignored);
-    }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
-    fs::path archive() const { return m_base / "input.zip"; }
-    fs::path outside() const { return m_base / "outside"; }
+    fs::path archive() const { return base() / "input.zip"; }
+    fs::path outside() const { return base() / "outside"; }
     fs::path outsideFile() const { return outside() / "file"; }
-    fs::path parent() const { return m_base / "parent"; }
+    fs::path parent() const { return base() / "parent"; }
     fs::path target() const { return parent() / "target"; }
-    const fs::path& base() const { return m_base; }
+    const fs::path& base() const { return m_base.path(); }
 
     void prepare(const std::uint8_t* data, std::size_t size) const
     {
@@ -75,7 +68,7 @@ public:
     void clear() const { fs::remove_all(target()); }
 
 private:
-    fs::path m_base;
+    FuzzTempFolder m_base;
 };
 
 std::set<std::string> namesIn(const fs::path& folder)
