@@ -105,7 +105,8 @@ void checkAnyBytes(std::string_view text)
     const std::string roma = HiraToRoma(text);
     FUZZ_CHECK(kata.size() == text.size());
     FUZZ_CHECK(onlyLowerAscii(roma));
-    FUZZ_CHECK(text.empty() ? roma.empty() && kata.empty() : true);
+    if (text.empty())
+        FUZZ_CHECK(roma.empty());
     // Nothing is left to convert after one pass.
     FUZZ_CHECK(HiraToKata(kata) == kata);
     FUZZ_CHECK(HiraToRoma(kata).empty());
