@@ -1,5 +1,7 @@
 #include "library/WorkFolder.h"
 
+#include "net/FileDescriptor.h"
+
 #include <array>
 #include <fcntl.h>
 #include <string>
@@ -16,46 +18,18 @@ namespace {
 const std::filesystem::path kLibraryFolderName = std::filesystem::path(u8"青空文庫");
 const std::filesystem::path kWorkFolderName = "temp";
 
-// A file descriptor that closes itself.
-class UniqueFd
-{
-public:
-    explicit UniqueFd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~UniqueFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    UniqueFd(UniqueFd&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    UniqueFd& operator=(UniqueFd&&) = delete;
-
-    int get() const noexcept { return m_fd; }
-    explicit operator bool() const noexcept { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 // Opens the folder's ".hidden" only when it is a regular file of its own:
 // never through a link (which could make the program append to a file
 // elsewhere), and never a FIFO or device (opening a FIFO would wait for a
 // writer for good). Non-blocking, so the open itself cannot hang.
-UniqueFd openHiddenList(const std::filesystem::path& file, int access)
+FileDescriptor openHiddenList(const std::filesystem::path& file, int access)
 {
-    UniqueFd fd(::open(file.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    FileDescriptor fd(::open(file.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     struct stat info
     {
     };
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return UniqueFd(-1);
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
     return fd;
 }
 
@@ -138,8 +112,8 @@ void WorkFolder::hide() const
 {
     const std::filesystem::path list = libraryFolder() / ".hidden";
     const std::string name = kWorkFolderName.string();
-    const UniqueFd fd = openHiddenList(list, O_RDWR | O_CREAT | O_APPEND);
-    if (!fd || listsName(fd.get(), name))
+    const FileDescriptor fd = openHiddenList(list, O_RDWR | O_CREAT | O_APPEND);
+    if (!fd.valid() || listsName(fd.get(), name))
         return;
     const std::string entry = (endsWithLineBreak(fd.get()) ? "" : "\n") + name + "\n";
     // Best effort: a list that cannot be written leaves the folder visible.
