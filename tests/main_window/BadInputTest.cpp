@@ -511,17 +511,7 @@ private:
     // gives the store command.
     static void storeAll(Window& window, const std::vector<MarkedWork>& works)
     {
-        StringGrid& result = window.form->resultGrid();
-        result.setRowCount(1);
-        for (const MarkedWork& work : works) {
-            const int row = result.appendRow();
-            result.setCell(0, row, std::to_string(row));
-            result.setCell(1, row, work.author);
-            result.setCell(2, row, work.title);
-            result.setCell(3, row, work.subtitle);
-            result.setCell(7, row, work.url);
-        }
-        window.form->findChild<StringGridView*>("StringGrid1")->gridChanged();
+        showInResultGrid(*window.form, works);
         window.form->findChild<QAction*>("MenuItem9")->trigger();
         const Watchdog watchdog("the store command", kReturnLimit);
         window.form->findChild<QAction*>("MenuItem1")->trigger();

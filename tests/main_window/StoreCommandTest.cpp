@@ -59,17 +59,7 @@ private:
     // marks them all.
     static void listAndMarkAll(WindowUnderTest& window, const std::vector<Work>& works)
     {
-        StringGrid& result = window.form->resultGrid();
-        result.setRowCount(1);
-        for (const Work& work : works) {
-            const int row = result.appendRow();
-            result.setCell(0, row, std::to_string(row));
-            result.setCell(1, row, work.author);
-            result.setCell(2, row, work.title);
-            result.setCell(3, row, work.subtitle);
-            result.setCell(7, row, work.url);
-        }
-        window.resultView()->gridChanged();
+        showInResultGrid(*window.form, works);
         window.control<QAction>("MenuItem9")->trigger();
     }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class RecordingDialogs : public Dialogs
@@ -126,6 +127,25 @@ struct WindowUnderTest
     std::unique_ptr<TForm1> form;
     QPoint pointer;
 };
+
+// Fills the result grid with works, as a list command would (No, 作者名,
+// 作品名, 副題 and 作品URL), and shows them; Work has author, title,
+// subtitle and url.
+template<typename Work>
+void showInResultGrid(TForm1& form, const std::vector<Work>& works)
+{
+    yomikura::StringGrid& result = form.resultGrid();
+    result.setRowCount(1);
+    for (const Work& work : works) {
+        const int row = result.appendRow();
+        result.setCell(0, row, std::to_string(row));
+        result.setCell(1, row, work.author);
+        result.setCell(2, row, work.title);
+        result.setCell(3, row, work.subtitle);
+        result.setCell(7, row, work.url);
+    }
+    form.findChild<StringGridView*>(QStringLiteral("StringGrid1"))->gridChanged();
+}
 
 // The middle of the first column of a grid row, in viewport coordinates.
 inline QPoint rowPoint(const StringGridView& view, int gridRow, int col = 0)
