@@ -92,7 +92,8 @@ long responseCode(CURL* curl)
 struct TransferState
 {
     CURL* curl;
-    std::FILE* file;
+    std::FILE* file; // null when the body is kept in memory
+    std::string& body;
     const TransferRequest& request;
     const TransferProgress& progress;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
@@ -128,6 +129,15 @@ std::size_t discardBody(TransferState& state, std::size_t count, long code)
     return 0;
 }
 
+// The announced length is below the cap here, so reserving it is safe and
+// spares the copies of a growing string.
+void keepInMemory(std::string& body, std::string_view data, curl_off_t announced)
+{
+    if (body.empty() && announced > 0)
+        body.reserve(static_cast<std::size_t>(announced));
+    body.append(data);
+}
+
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& state = *static_cast<TransferState*>(user);
@@ -143,7 +153,9 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         state.stop(TransferStatus::TooLarge, capText(state.request.sizeCap));
         return 0;
     }
-    if (std::fwrite(data, 1, bytes, state.file) != bytes) {
+    if (state.file == nullptr) {
+        keepInMemory(state.body, std::string_view(data, bytes), announced);
+    } else if (std::fwrite(data, 1, bytes, state.file) != bytes) {
         state.stop(TransferStatus::TargetNotWritable,
                    "cannot write " + state.request.target.string() + ": " + std::strerror(errno));
         return 0;
@@ -350,8 +362,9 @@ bool HttpClient::tlsAvailable() const
 
 TransferResult HttpClient::get(const TransferRequest& request, const TransferProgress& progress)
 {
-    File file = createEmpty(request.target);
-    if (!file) {
+    const bool inMemory = request.target.empty();
+    File file = inMemory ? File() : createEmpty(request.target);
+    if (!inMemory && !file) {
         return failure(TransferStatus::TargetNotWritable,
                        "cannot create " + request.target.string() + ": " + std::strerror(errno));
     }
@@ -360,7 +373,8 @@ TransferResult HttpClient::get(const TransferRequest& request, const TransferPro
 
     CURL* curl = m_curl.get();
     const HandleReset reset(curl);
-    TransferState state{curl, file.get(), request, progress};
+    std::string body;
+    TransferState state{curl, file.get(), body, request, progress};
     char errorText[CURL_ERROR_SIZE] = "";
     if (const CURLcode refused = configure(curl, state, m_caFile, errorText); refused != CURLE_OK)
         return failure(TransferStatus::Broken, std::string("libcurl: ") + curl_easy_strerror(refused));
@@ -373,7 +387,10 @@ TransferResult HttpClient::get(const TransferRequest& request, const TransferPro
     m_connectionsOpened += opened;
 
     TransferResult result = resultOf(code, state, errorText);
-    closeTarget(std::move(file), request.target, result);
+    if (!inMemory)
+        closeTarget(std::move(file), request.target, result);
+    else if (result.ok())
+        result.body = std::move(body);
     return result;
 }
 

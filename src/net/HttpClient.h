@@ -17,8 +17,9 @@ namespace yomikura {
 // at most kMaxRedirects redirects over http and https only, gives up a
 // connect after kConnectTimeout, and accepts a final status of 200 only.
 // Certificates and host names are verified against the system's trusted
-// certificates, or against the CA file given. The target is made anew before
-// the request: an existing file (or link) is removed, not written through.
+// certificates, or against the CA file given. A target file is made anew
+// before the request: an existing file (or link) is removed, not written
+// through.
 //
 // The stall limit is checked in libcurl's progress callback, which runs at
 // least once a second while nothing arrives: a stall is noticed between the

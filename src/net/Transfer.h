@@ -11,8 +11,9 @@
 namespace yomikura {
 
 // What one GET asks for: the address, the file the body is written to as it
-// arrives, and the limits that keep a hostile or broken server from holding
-// the program or filling the disk.
+// arrives (or none, to have the body in memory), and the limits that keep a
+// hostile or broken server from holding the program or filling the disk or
+// the memory.
 struct TransferRequest
 {
     // A work archive is a few hundred kilobytes at most; the catalogue
@@ -21,6 +22,7 @@ struct TransferRequest
     static constexpr std::chrono::seconds kDefaultStallLimit{60};
 
     std::string url;
+    // Empty: the body is kept in TransferResult::body instead of a file.
     std::filesystem::path target;
     // A transfer that receives nothing for this long fails.
     std::chrono::milliseconds stallLimit = kDefaultStallLimit;
@@ -49,6 +51,7 @@ struct TransferResult
     long httpCode = 0;       // the final response's status, 0 without one
     std::uint64_t bytes = 0; // body bytes written
     std::string error;       // the transfer library's text, for logs and tests
+    std::string body;        // the whole body of a successful transfer that named no target file
 
     bool ok() const noexcept { return status == TransferStatus::Ok; }
 };
@@ -69,7 +72,8 @@ public:
     virtual bool tlsAvailable() const = 0;
 
     // GETs request.url into request.target, creating or emptying the file
-    // first. Never throws for a failed transfer: the result says why.
+    // first, or into the result's body when the request names no file. Never
+    // throws for a failed transfer: the result says why.
     virtual TransferResult get(const TransferRequest& request, const TransferProgress& progress = {}) = 0;
 };
 

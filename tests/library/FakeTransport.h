@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct FakeResponse
     // After the body, the transfer hangs: it keeps calling progress with no
     // new bytes until progress asks it to stop (or gives up as stalled).
     bool hangs = false;
+    // The transfer throws, as an allocation that fails would.
+    bool throws = false;
 };
 
 // A Transport that answers from memory, so the store run's steps can be
@@ -40,37 +43,52 @@ public:
     {
         using yomikura::TransferStatus;
         requests.push_back(request);
-        std::ofstream out(request.target, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return {TransferStatus::TargetNotWritable, 0, 0, "cannot create the target"};
+        const bool inMemory = request.target.empty();
+        std::ofstream out;
+        if (!inMemory) {
+            out.open(request.target, std::ios::binary | std::ios::trunc);
+            if (!out)
+                return answer(TransferStatus::TargetNotWritable, 0, 0, "cannot create the target");
+        }
         const auto known = responses.find(request.url);
         if (known == responses.end())
-            return {TransferStatus::ConnectFailed, 0, 0, "no such host"};
+            return answer(TransferStatus::ConnectFailed, 0, 0, "no such host");
         const FakeResponse& response = known->second;
+        if (response.throws)
+            throw std::runtime_error("fake transfer threw");
 
         const std::uint64_t total = response.body.size();
         std::uint64_t sent = 0;
         for (int piece = 1; piece <= response.pieces; ++piece) {
             const std::uint64_t end =
                 total * static_cast<std::uint64_t>(piece) / static_cast<std::uint64_t>(response.pieces);
-            out.write(response.body.data() + sent, static_cast<std::streamsize>(end - sent));
-            out.flush();
+            if (!inMemory) {
+                out.write(response.body.data() + sent, static_cast<std::streamsize>(end - sent));
+                out.flush();
+            }
             sent = end;
             if (!keepGoing(progress, sent, total))
-                return {TransferStatus::Cancelled, response.httpCode, sent, "cancelled"};
+                return answer(TransferStatus::Cancelled, response.httpCode, sent, "cancelled");
         }
         for (int tick = 0; response.hangs && tick < kHangTicks; ++tick) {
             if (!keepGoing(progress, sent, total))
-                return {TransferStatus::Cancelled, response.httpCode, sent, "cancelled"};
+                return answer(TransferStatus::Cancelled, response.httpCode, sent, "cancelled");
         }
         if (response.hangs)
-            return {TransferStatus::Stalled, response.httpCode, sent, "stalled"};
+            return answer(TransferStatus::Stalled, response.httpCode, sent, "stalled");
         const bool ok = response.status == TransferStatus::Ok;
-        return {response.status, response.httpCode, sent, ok ? "" : "fake failure"};
+        return answer(response.status, response.httpCode, sent, ok ? "" : "fake failure",
+                      ok && inMemory ? response.body : std::string());
     }
 
 private:
     static constexpr int kHangTicks = 1000;
+
+    static yomikura::TransferResult answer(yomikura::TransferStatus status, long httpCode,
+                                           std::uint64_t bytes, std::string error, std::string body = {})
+    {
+        return {status, httpCode, bytes, std::move(error), std::move(body)};
+    }
 
     bool keepGoing(const yomikura::TransferProgress& progress, std::uint64_t sent, std::uint64_t total)
     {

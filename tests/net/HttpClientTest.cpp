@@ -181,6 +181,23 @@ TEST_P(HttpClientBody, ArrivesInTheTargetByteForByte)
     EXPECT_TRUE(readFile(target) == c.body) << "the target differs from the served file";
 }
 
+// A request without a target keeps the body in the result instead.
+TEST_P(HttpClientBody, ArrivesInMemoryByteForByte)
+{
+    const BodyCase& c = GetParam();
+    const ServedFolder served("body");
+    served.write("work.zip", c.body);
+    TransferRequest inMemory = request(served.url("work.zip", c.https));
+    inMemory.target.clear();
+
+    const TransferResult result = client.get(inMemory);
+
+    EXPECT_EQ(result.status, TransferStatus::Ok) << result.error;
+    EXPECT_EQ(result.bytes, c.body.size());
+    EXPECT_TRUE(result.body == c.body) << "the body differs from the served file";
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 INSTANTIATE_TEST_SUITE_P(Bodies, HttpClientBody,
                          ::testing::Values(BodyCase{"https_every_byte_value", true, allByteValues()},
                                            BodyCase{"http_every_byte_value", false, allByteValues()},
@@ -277,6 +294,17 @@ TEST_P(HttpClientFinalStatus, OtherThan200Fails)
     EXPECT_EQ(result.bytes, 0U);
     EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_EQ(std::filesystem::file_size(target), 0U);
+}
+
+TEST_P(HttpClientFinalStatus, OtherThan200GivesNoBodyInMemory)
+{
+    TransferRequest inMemory = request(server().url("/status/" + std::to_string(GetParam())));
+    inMemory.target.clear();
+
+    const TransferResult result = client.get(inMemory);
+
+    EXPECT_EQ(result.status, TransferStatus::HttpStatus) << result.error;
+    EXPECT_EQ(result.body, "");
 }
 
 // 302 without a Location header is not followed, so it is the final status.
@@ -603,6 +631,20 @@ TEST_P(HttpClientSizeCap, StopsABodyOverIt)
     EXPECT_EQ(result.status, c.expected) << result.error;
     EXPECT_LE(result.bytes, c.maxWritten);
     EXPECT_EQ(std::filesystem::file_size(target), result.bytes);
+}
+
+TEST_P(HttpClientSizeCap, StopsABodyKeptInMemoryOverIt)
+{
+    const SizeCase& c = GetParam();
+    TransferRequest capped = request(server().url(c.path));
+    capped.target.clear();
+    capped.sizeCap = c.cap;
+
+    const TransferResult result = client.get(capped);
+
+    EXPECT_EQ(result.status, c.expected) << result.error;
+    EXPECT_LE(result.bytes, c.maxWritten);
+    EXPECT_EQ(result.body.size(), result.ok() ? c.cap : 0U);
 }
 
 // An announced length over the cap stops the transfer before a byte is
