@@ -2,6 +2,7 @@
 
 #include "grid/Utf8.h"
 #include "net/FileDescriptor.h"
+#include "net/WholeInflater.h"
 
 #include <zip.h>
 
@@ -25,7 +26,10 @@ namespace yomikura {
 
 namespace {
 
-// Members are inflated through a buffer of this size straight to disk.
+// Members up to this size are inflated whole in memory and written at once;
+// larger ones, and those whose declared size lies, through a buffer of
+// kChunkBytes straight to disk.
+constexpr std::uint64_t kWholeMemberBytes = 8 * 1024 * 1024;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
 // A member is written under a name of this form first and renamed into
@@ -231,18 +235,41 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-std::uint64_t declaredTotal(zip_t* archive, zip_uint64_t count)
+// Each member's entry of the central directory. Read once: libzip converts
+// each entry's time on every call, which asks the system for the time zone.
+std::vector<zip_stat_t> memberStats(zip_t* archive, zip_uint64_t count)
+{
+    std::vector<zip_stat_t> stats(count);
+    for (zip_uint64_t index = 0; index < count; ++index) {
+        if (zip_stat_index(archive, index, 0, &stats[index]) != 0) {
+            zip_stat_init(&stats[index]);
+        }
+    }
+    return stats;
+}
+
+std::uint64_t declaredTotal(const std::vector<zip_stat_t>& stats)
 {
     std::uint64_t total = 0;
-    for (zip_uint64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) {
+    for (const zip_stat_t& stat : stats) {
+        if ((stat.valid & ZIP_STAT_SIZE) != 0) {
             total = stat.size > std::numeric_limits<std::uint64_t>::max() - total
                         ? std::numeric_limits<std::uint64_t>::max()
                         : total + stat.size;
         }
     }
     return total;
+}
+
+// Whether a member can be read raw and inflated in one piece: deflated, not
+// encrypted, and small enough to hold whole.
+bool inflatesWhole(const zip_stat_t& stat)
+{
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    return (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_DEFLATE &&
+           stat.encryption_method == ZIP_EM_NONE && stat.size <= kWholeMemberBytes &&
+           stat.comp_size <= kWholeMemberBytes;
 }
 
 std::string tooLargeText(std::uint64_t cap)
@@ -253,7 +280,8 @@ std::string tooLargeText(std::uint64_t cap)
 // A folder below the target, opened; or the reason it could not be.
 struct OpenedFolder
 {
-    FileDescriptor fd;
+    FileDescriptor owned; // empty for the target itself
+    int fd = -1;
     std::string refusal; // a folder on the way is a link
     std::string error;   // the system's text
 };
@@ -273,18 +301,19 @@ struct PartialFile
 class Extraction
 {
 public:
-    Extraction(zip_t* archive, FileDescriptor target, const ExtractLimits& limits)
+    Extraction(zip_t* archive, std::vector<zip_stat_t> stats, FileDescriptor target,
+               const ExtractLimits& limits)
         : m_archive(archive)
+        , m_stats(std::move(stats))
         , m_target(std::move(target))
         , m_limits(limits)
-        , m_buffer(kChunkBytes)
     {
         m_result.status = ExtractStatus::Ok;
     }
 
-    ExtractResult run(zip_uint64_t count) &&
+    ExtractResult run() &&
     {
-        for (zip_uint64_t index = 0; index < count && m_result.ok(); ++index) {
+        for (zip_uint64_t index = 0; index < m_stats.size() && m_result.ok(); ++index) {
             extractMember(index);
         }
         return std::move(m_result);
@@ -304,69 +333,112 @@ private:
         }
         const auto folderParts = std::span<const std::string>(path.parts)
                                      .first(path.folder ? path.parts.size() : path.parts.size() - 1);
+        m_result.madeFolders = m_result.madeFolders || !folderParts.empty();
         OpenedFolder folder = openFolders(folderParts);
         if (!folder.refusal.empty()) {
             m_result.refused.push_back({name, folder.refusal});
         } else if (!folder.error.empty()) {
             fail(ExtractStatus::WriteFailed, name + ": " + folder.error);
         } else if (!path.folder) {
-            writeFile(index, folder.fd.get(), path.parts);
+            writeFile(index, folder.fd, path.parts);
         }
     }
 
     OpenedFolder openFolders(std::span<const std::string> parts) const
     {
         OpenedFolder folder;
-        folder.fd = FileDescriptor(::fcntl(m_target.get(), F_DUPFD_CLOEXEC, 0));
-        if (!folder.fd.valid()) {
-            folder.error = systemText(errno);
-            return folder;
-        }
+        folder.fd = m_target.get();
         for (const std::string& part : parts) {
-            if (::mkdirat(folder.fd.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(folder.fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
                 folder.error = systemText(errno);
                 return folder;
             }
             FileDescriptor next(
-                ::openat(folder.fd.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                ::openat(folder.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!next.valid()) {
                 const int error = errno;
-                if (isLink(folder.fd.get(), part)) {
+                if (isLink(folder.fd, part)) {
                     folder.refusal = "a folder on its path is a link";
                 } else {
                     folder.error = systemText(error);
                 }
                 return folder;
             }
-            folder.fd = std::move(next);
+            folder.owned = std::move(next);
+            folder.fd = folder.owned.get();
         }
         return folder;
     }
 
     void writeFile(zip_uint64_t index, int folder, const std::vector<std::string>& parts)
     {
-        const std::string& fileName = parts.back();
         const std::string shownName = joined(parts).string();
-        const ZipMember member(zip_fopen_index(m_archive, index, 0));
-        if (!member) {
-            fail(ExtractStatus::ReadFailed, shownName + ": " + zip_strerror(m_archive));
-            return;
-        }
         PartialFile partial = createPartial(folder);
         if (!partial.fd.valid()) {
             fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(partial.error));
             return;
         }
-        if (!inflate(member.get(), partial.fd.get(), shownName)) {
+        if (!writeMember(index, partial.fd.get(), shownName)) {
             ::unlinkat(folder, partial.name.c_str(), 0);
             return;
         }
-        if (!partial.fd.close() || ::renameat(folder, partial.name.c_str(), folder, fileName.c_str()) != 0) {
+        if (!partial.fd.close() ||
+            ::renameat(folder, partial.name.c_str(), folder, parts.back().c_str()) != 0) {
             fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
             ::unlinkat(folder, partial.name.c_str(), 0);
             return;
         }
         m_result.files.push_back(joined(parts));
+    }
+
+    // Whole in memory when the member allows it, else in chunks.
+    bool writeMember(zip_uint64_t index, int fd, const std::string& shownName)
+    {
+        const zip_stat_t& stat = m_stats[index];
+        if (inflatesWhole(stat)) {
+            const std::optional<bool> written = writeWhole(index, stat, fd, shownName);
+            if (written) {
+                return *written;
+            }
+        }
+        const ZipMember member(zip_fopen_index(m_archive, index, 0));
+        if (!member) {
+            fail(ExtractStatus::ReadFailed, shownName + ": " + zip_strerror(m_archive));
+            return false;
+        }
+        return inflate(member.get(), fd, shownName);
+    }
+
+    // Nothing, with nothing written, when the member cannot be read raw or is
+    // not what its entry declares: the chunked inflate then reads it,
+    // counting it against the cap as it goes, and tells what is wrong.
+    std::optional<bool> writeWhole(zip_uint64_t index, const zip_stat_t& stat, int fd,
+                                   const std::string& shownName)
+    {
+        const ZipMember raw(zip_fopen_index(m_archive, index, ZIP_FL_COMPRESSED));
+        if (!raw) {
+            return std::nullopt;
+        }
+        m_deflated.resize(stat.comp_size);
+        const zip_int64_t read = zip_fread(raw.get(), m_deflated.data(), m_deflated.size());
+        if (read < 0 || static_cast<zip_uint64_t>(read) != stat.comp_size) {
+            return std::nullopt;
+        }
+        const std::optional<std::span<const char>> inflated =
+            m_inflater.inflate(m_deflated, stat.size, stat.crc);
+        if (!inflated) {
+            return std::nullopt;
+        }
+        if (inflated->size() > m_limits.maxTotalBytes - m_inflated) {
+            fail(ExtractStatus::TooLarge, tooLargeText(m_limits.maxTotalBytes));
+            return false;
+        }
+        if (!writeAll(fd, inflated->data(), inflated->size())) {
+            fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
+            return false;
+        }
+        m_inflated += inflated->size();
+        return true;
     }
 
     static PartialFile createPartial(int folder)
@@ -389,6 +461,7 @@ private:
     // archive declares can lie.
     bool inflate(zip_file_t* member, int fd, const std::string& shownName)
     {
+        m_buffer.resize(kChunkBytes);
         for (;;) {
             const zip_int64_t read = zip_fread(member, m_buffer.data(), m_buffer.size());
             if (read < 0) {
@@ -418,9 +491,12 @@ private:
     }
 
     zip_t* m_archive;
+    std::vector<zip_stat_t> m_stats;
     FileDescriptor m_target;
     ExtractLimits m_limits;
     ExtractResult m_result;
+    WholeInflater m_inflater;
+    std::vector<char> m_deflated;
     std::vector<char> m_buffer;
     std::uint64_t m_inflated = 0;
 };
@@ -433,6 +509,50 @@ ExtractResult failure(ExtractStatus status, std::string error)
     return result;
 }
 
+// The target folder, opened; created first with its parents when missing.
+FileDescriptor openTarget(const std::filesystem::path& targetFolder, std::string& error)
+{
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    FileDescriptor target(::open(targetFolder.c_str(), kFlags));
+    if (target.valid() || errno != ENOENT) {
+        error = target.valid() ? std::string() : systemText(errno);
+        return target;
+    }
+    std::error_code created;
+    std::filesystem::create_directories(targetFolder, created);
+    target = FileDescriptor(::open(targetFolder.c_str(), kFlags));
+    error = target.valid() ? std::string() : created ? created.message() : systemText(errno);
+    return target;
+}
+
+// Checks the archive as a whole, then extracts it member by member.
+ExtractResult extractOpened(zip_t* archive, const std::filesystem::path& targetFolder,
+                            const ExtractLimits& limits)
+{
+    const auto count = static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0));
+    if (count > limits.maxMembers) {
+        return failure(ExtractStatus::TooManyMembers,
+                       std::to_string(count) + " members, more than " + std::to_string(limits.maxMembers));
+    }
+    std::vector<zip_stat_t> stats = memberStats(archive, count);
+    if (declaredTotal(stats) > limits.maxTotalBytes) {
+        return failure(ExtractStatus::TooLarge, tooLargeText(limits.maxTotalBytes));
+    }
+    std::string error;
+    FileDescriptor target = openTarget(targetFolder, error);
+    if (!target.valid()) {
+        return failure(ExtractStatus::WriteFailed, targetFolder.string() + ": " + error);
+    }
+    return Extraction(archive, std::move(stats), std::move(target), limits).run();
+}
+
+std::string zipErrorText(zip_error_t& error)
+{
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
 } // namespace
 
 ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
@@ -443,22 +563,31 @@ ExtractResult extractZip(const std::filesystem::path& archive, const std::filesy
     if (!zip) {
         return failure(ExtractStatus::NotAnArchive, zipErrorText(code));
     }
-    const auto count = static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(zip.get(), 0), 0));
-    if (count > limits.maxMembers) {
-        return failure(ExtractStatus::TooManyMembers,
-                       std::to_string(count) + " members, more than " + std::to_string(limits.maxMembers));
+    return extractOpened(zip.get(), targetFolder, limits);
+}
+
+ExtractResult extractZipInMemory(std::span<const char> archive, const std::filesystem::path& targetFolder,
+                                 const ExtractLimits& limits)
+{
+    // libzip takes no bytes at all for an archive with no members; a file
+    // with no bytes is no archive, and neither are they.
+    if (archive.empty()) {
+        return failure(ExtractStatus::NotAnArchive, zipErrorText(ZIP_ER_NOZIP));
     }
-    if (declaredTotal(zip.get(), count) > limits.maxTotalBytes) {
-        return failure(ExtractStatus::TooLarge, tooLargeText(limits.maxTotalBytes));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+    if (source == nullptr) {
+        return failure(ExtractStatus::NotAnArchive, zipErrorText(error));
     }
-    std::error_code created;
-    std::filesystem::create_directories(targetFolder, created);
-    FileDescriptor target(::open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!target.valid()) {
-        const std::string text = created ? created.message() : systemText(errno);
-        return failure(ExtractStatus::WriteFailed, targetFolder.string() + ": " + text);
+    const ZipArchive zip(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!zip) {
+        // The source stays ours until an archive takes it over.
+        zip_source_free(source);
+        return failure(ExtractStatus::NotAnArchive, zipErrorText(error));
     }
-    return Extraction(zip.get(), std::move(target), limits).run(count);
+    zip_error_fini(&error);
+    return extractOpened(zip.get(), targetFolder, limits);
 }
 
 } // namespace yomikura

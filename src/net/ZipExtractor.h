@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct ExtractResult
     ExtractStatus status = ExtractStatus::NotAnArchive;
     std::string error;                        // libzip's or the system's text when not Ok
     std::vector<std::filesystem::path> files; // files written, relative to the target folder
+    bool madeFolders = false;                 // a member asked for a folder below the target
     std::vector<RefusedMember> refused;
 
     bool ok() const noexcept { return status == ExtractStatus::Ok; }
@@ -69,5 +71,9 @@ struct ExtractResult
 //   written before it stay, the failing member is removed.
 ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
                          const ExtractLimits& limits = {});
+
+// The same, for an archive held in memory. The bytes must outlive the call.
+ExtractResult extractZipInMemory(std::span<const char> archive, const std::filesystem::path& targetFolder,
+                                 const ExtractLimits& limits = {});
 
 } // namespace yomikura

@@ -155,11 +155,73 @@ TEST_P(ZipExtractorMethods, DamagedDataFailsToReadAndKeepsTheFileItWouldReplace)
     EXPECT_THAT(everythingWritten(), UnorderedElementsAre("a/b/out/first.txt", "a/b/out/mikan.txt"));
 }
 
+TEST_P(ZipExtractorMethods, AWrongChecksumFailsToReadAndWritesNothingOfTheMember)
+{
+    ZipWriter()
+        .add("first.txt", "intact")
+        .addFile("mikan.txt", kWorkText, GetParam())
+        .add("last.txt", "never reached")
+        .write(m_archive);
+    ZipPatcher(m_archive).declareCrc("mikan.txt", 0x12345678).save();
+
+    const ExtractResult result = extractArchive();
+
+    EXPECT_EQ(result.status, ExtractStatus::ReadFailed);
+    EXPECT_THAT(result.error, ::testing::HasSubstr("mikan.txt"));
+    EXPECT_THAT(genericStrings(result.files), ElementsAre("first.txt"));
+    EXPECT_THAT(everythingWritten(), ElementsAre("a/b/out/first.txt"));
+}
+
+TEST_P(ZipExtractorMethods, AnArchiveInMemoryExtractsAsFromAFile)
+{
+    ZipWriter()
+        .addFile("mikan.txt", kWorkText, GetParam())
+        .add("挿絵/fig01.png", binaryBytes(), ZipWriter::Method::Store)
+        .write(m_archive);
+    const std::string archive = readBytes(m_archive);
+    fs::remove(m_archive);
+
+    const ExtractResult result = extractZipInMemory(archive, m_target);
+
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.error;
+    EXPECT_THAT(genericStrings(result.files), ElementsAre("mikan.txt", "挿絵/fig01.png"));
+    EXPECT_TRUE(result.madeFolders);
+    EXPECT_EQ(targetFile("mikan.txt"), readBytes(kWorkText));
+    EXPECT_EQ(targetFile("挿絵/fig01.png"), binaryBytes());
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, ZipExtractorMethods,
                          ::testing::Values(ZipWriter::Method::Store, ZipWriter::Method::Deflate),
                          [](const auto& info) {
                              return info.param == ZipWriter::Method::Store ? "Stored" : "Deflated";
                          });
+
+// Members too large to inflate whole in memory are inflated in chunks.
+TEST_F(ZipExtractorTest, AMemberOfManyMegabytesIsWrittenByteForByte)
+{
+    std::string text;
+    const std::string work = readBytes(kWorkText);
+    while (text.size() < (9u << 20)) {
+        text += work;
+    }
+
+    ASSERT_EQ(extract(ZipWriter().add("全集.txt", text)).status, ExtractStatus::Ok);
+    EXPECT_TRUE(targetFile("全集.txt") == text) << "the file differs from the member";
+}
+
+// A member that inflates to less than its entry says, with the right
+// checksum, is written as it inflates, neither cut nor padded.
+TEST_F(ZipExtractorTest, AMemberThatInflatesToLessThanDeclaredIsWrittenAsItIs)
+{
+    ZipWriter().addFile("mikan.txt", kWorkText).write(m_archive);
+    const auto declared = static_cast<std::uint32_t>(fs::file_size(kWorkText) + 100);
+    ZipPatcher(m_archive).declareSize("mikan.txt", declared).save();
+
+    const ExtractResult result = extractArchive();
+
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.error;
+    EXPECT_EQ(targetFile("mikan.txt"), readBytes(kWorkText));
+}
 
 TEST_F(ZipExtractorTest, WritesTextAndPictureSideBySide)
 {
@@ -513,6 +575,18 @@ TEST_P(ZipExtractorNotAnArchive, FailsWithLibzipsText)
     GetParam().make(m_archive);
 
     const ExtractResult result = extractArchive();
+
+    EXPECT_EQ(result.status, ExtractStatus::NotAnArchive);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_THAT(everythingWritten(), IsEmpty());
+}
+
+TEST_P(ZipExtractorNotAnArchive, FailsInMemoryToo)
+{
+    GetParam().make(m_archive);
+    const std::string bytes = fs::exists(m_archive) ? readBytes(m_archive) : std::string();
+
+    const ExtractResult result = extractZipInMemory(bytes, m_target);
 
     EXPECT_EQ(result.status, ExtractStatus::NotAnArchive);
     EXPECT_FALSE(result.error.empty());

@@ -150,6 +150,15 @@ public:
         return *this;
     }
 
+    // Declares a CRC-32 in both the local and the central header.
+    ZipPatcher& declareCrc(std::string_view name, std::uint32_t crc)
+    {
+        const Entry entry = find(name);
+        put32(entry.central + 16, crc);
+        put32(entry.local + 14, crc);
+        return *this;
+    }
+
     // Inverts a few bytes in the middle of the member's stored data.
     ZipPatcher& damageData(std::string_view name)
     {
