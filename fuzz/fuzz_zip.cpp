@@ -2,7 +2,9 @@
 // parent folder, and holds two links planted beforehand, one to a folder and
 // one to a file outside it. Whatever the archive says, nothing may appear
 // beside the target, nothing outside may change through the links, no link
-// may be created, and every name written must be valid UTF-8.
+// may be created, and every name written must be valid UTF-8. The same bytes
+// extracted from memory, into a target taken for empty, end the same way,
+// file for file.
 
 #include "FuzzCheck.h"
 #include "FuzzTempFolder.h"
@@ -16,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -60,6 +64,11 @@ public:
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         out.close();
         FUZZ_CHECK(out.good());
+        plantLinks();
+    }
+
+    void plantLinks() const
+    {
         fs::create_directory(target());
         fs::create_directory_symlink(outside(), target() / "link");
         fs::create_symlink(outsideFile(), target() / "linkfile");
@@ -139,15 +148,49 @@ void checkTarget(const Layout& layout, const ExtractResult& result)
         FUZZ_CHECK(!result.error.empty());
 }
 
+// Every file below the target with its bytes, links as their targets.
+std::map<fs::path, std::string> contentsBelow(const fs::path& target)
+{
+    std::map<fs::path, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(target)) {
+        const fs::path relative = entry.path().lexically_relative(target);
+        if (entry.is_symlink())
+            contents[relative] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            contents[relative] = readAll(entry.path());
+        else
+            contents[relative] = "folder";
+    }
+    return contents;
+}
+
+void checkSameEnd(const ExtractResult& fromFile, const ExtractResult& fromMemory)
+{
+    FUZZ_CHECK(fromMemory.status == fromFile.status);
+    FUZZ_CHECK(fromMemory.files == fromFile.files);
+    FUZZ_CHECK(fromMemory.refused.size() == fromFile.refused.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const Layout layout;
     layout.prepare(data, size);
-    const ExtractResult result = extractZip(layout.archive(), layout.target(), kLimits);
+    const ExtractResult fromFile = extractZip(layout.archive(), layout.target(), kLimits);
     checkOutsideUntouched(layout);
-    checkTarget(layout, result);
+    checkTarget(layout, fromFile);
+    const std::map<fs::path, std::string> written = contentsBelow(layout.target());
+    layout.clear();
+
+    layout.plantLinks();
+    const std::span<const char> bytes(reinterpret_cast<const char*>(data), size);
+    const ExtractResult fromMemory =
+        extractZipInMemory(bytes, layout.target(), TargetFolder::Emptied, kLimits);
+    checkOutsideUntouched(layout);
+    checkTarget(layout, fromMemory);
+    checkSameEnd(fromFile, fromMemory);
+    FUZZ_CHECK(contentsBelow(layout.target()) == written);
     layout.clear();
     return 0;
 }

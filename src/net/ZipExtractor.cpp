@@ -37,6 +37,10 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::string_view kPartialPrefix = ".unpacking-";
 constexpr int kPartialNameAttempts = 100;
 
+// A file made by the extraction is always a new one, never reached through a
+// link.
+constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
 struct ZipArchiveCloser
 {
     // The archive is only read: discard, never write anything back.
@@ -301,11 +305,12 @@ struct PartialFile
 class Extraction
 {
 public:
-    Extraction(zip_t* archive, std::vector<zip_stat_t> stats, FileDescriptor target,
+    Extraction(zip_t* archive, std::vector<zip_stat_t> stats, FileDescriptor target, TargetFolder targetState,
                const ExtractLimits& limits)
         : m_archive(archive)
         , m_stats(std::move(stats))
         , m_target(std::move(target))
+        , m_targetState(targetState)
         , m_limits(limits)
     {
         m_result.status = ExtractStatus::Ok;
@@ -373,6 +378,19 @@ private:
     void writeFile(zip_uint64_t index, int folder, const std::vector<std::string>& parts)
     {
         const std::string shownName = joined(parts).string();
+        if (m_targetState == TargetFolder::Emptied) {
+            // Nothing to keep from a damaged member: the file is made under
+            // its own name, unless an earlier member of that name made it.
+            FileDescriptor file(::openat(folder, parts.back().c_str(), kNewFileFlags, 0666));
+            if (file.valid()) {
+                writeNewFile(index, folder, std::move(file), parts, shownName);
+                return;
+            }
+            if (errno != EEXIST) {
+                fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
+                return;
+            }
+        }
         PartialFile partial = createPartial(folder);
         if (!partial.fd.valid()) {
             fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(partial.error));
@@ -386,6 +404,21 @@ private:
             ::renameat(folder, partial.name.c_str(), folder, parts.back().c_str()) != 0) {
             fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
             ::unlinkat(folder, partial.name.c_str(), 0);
+            return;
+        }
+        m_result.files.push_back(joined(parts));
+    }
+
+    void writeNewFile(zip_uint64_t index, int folder, FileDescriptor file,
+                      const std::vector<std::string>& parts, const std::string& shownName)
+    {
+        if (!writeMember(index, file.get(), shownName)) {
+            ::unlinkat(folder, parts.back().c_str(), 0);
+            return;
+        }
+        if (!file.close()) {
+            fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
+            ::unlinkat(folder, parts.back().c_str(), 0);
             return;
         }
         m_result.files.push_back(joined(parts));
@@ -446,8 +479,7 @@ private:
         PartialFile partial;
         for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
             partial.name = std::string(kPartialPrefix) + std::to_string(attempt);
-            const int fd = ::openat(folder, partial.name.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            const int fd = ::openat(folder, partial.name.c_str(), kNewFileFlags, 0666);
             partial.error = fd < 0 ? errno : 0;
             partial.fd = FileDescriptor(fd);
             if (partial.error != EEXIST) {
@@ -493,6 +525,7 @@ private:
     zip_t* m_archive;
     std::vector<zip_stat_t> m_stats;
     FileDescriptor m_target;
+    TargetFolder m_targetState;
     ExtractLimits m_limits;
     ExtractResult m_result;
     WholeInflater m_inflater;
@@ -527,7 +560,7 @@ FileDescriptor openTarget(const std::filesystem::path& targetFolder, std::string
 
 // Checks the archive as a whole, then extracts it member by member.
 ExtractResult extractOpened(zip_t* archive, const std::filesystem::path& targetFolder,
-                            const ExtractLimits& limits)
+                            TargetFolder targetState, const ExtractLimits& limits)
 {
     const auto count = static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0));
     if (count > limits.maxMembers) {
@@ -543,7 +576,7 @@ ExtractResult extractOpened(zip_t* archive, const std::filesystem::path& targetF
     if (!target.valid()) {
         return failure(ExtractStatus::WriteFailed, targetFolder.string() + ": " + error);
     }
-    return Extraction(archive, std::move(stats), std::move(target), limits).run();
+    return Extraction(archive, std::move(stats), std::move(target), targetState, limits).run();
 }
 
 std::string zipErrorText(zip_error_t& error)
@@ -563,11 +596,11 @@ ExtractResult extractZip(const std::filesystem::path& archive, const std::filesy
     if (!zip) {
         return failure(ExtractStatus::NotAnArchive, zipErrorText(code));
     }
-    return extractOpened(zip.get(), targetFolder, limits);
+    return extractOpened(zip.get(), targetFolder, TargetFolder::MayHoldFiles, limits);
 }
 
 ExtractResult extractZipInMemory(std::span<const char> archive, const std::filesystem::path& targetFolder,
-                                 const ExtractLimits& limits)
+                                 TargetFolder targetState, const ExtractLimits& limits)
 {
     // libzip takes no bytes at all for an archive with no members; a file
     // with no bytes is no archive, and neither are they.
@@ -587,7 +620,7 @@ ExtractResult extractZipInMemory(std::span<const char> archive, const std::files
         return failure(ExtractStatus::NotAnArchive, zipErrorText(error));
     }
     zip_error_fini(&error);
-    return extractOpened(zip.get(), targetFolder, limits);
+    return extractOpened(zip.get(), targetFolder, targetState, limits);
 }
 
 } // namespace yomikura

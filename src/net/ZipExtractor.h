@@ -72,8 +72,17 @@ struct ExtractResult
 ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
                          const ExtractLimits& limits = {});
 
-// The same, for an archive held in memory. The bytes must outlive the call.
+// What the target folder holds before an extraction.
+enum class TargetFolder
+{
+    MayHoldFiles, // a file is replaced only by a complete member, as above
+    Emptied,      // nothing: each file is written under its own name at once
+};
+
+// The same, for an archive held in memory. A member that fails in an emptied
+// target leaves nothing behind either.
 ExtractResult extractZipInMemory(std::span<const char> archive, const std::filesystem::path& targetFolder,
+                                 TargetFolder targetState = TargetFolder::MayHoldFiles,
                                  const ExtractLimits& limits = {});
 
 } // namespace yomikura

@@ -196,6 +196,25 @@ INSTANTIATE_TEST_SUITE_P(Methods, ZipExtractorMethods,
                              return info.param == ZipWriter::Method::Store ? "Stored" : "Deflated";
                          });
 
+// In a target known to be empty each file is written under its own name at
+// once; a damaged member leaves nothing, and a name held twice ends as the
+// later member, as it would anywhere else.
+TEST_F(ZipExtractorTest, AnEmptiedTargetGetsEveryGoodMemberAndNothingOfABadOne)
+{
+    ZipWriter().add("a.txt", "first").add("b.txt", "second").addFile("mikan.txt", kWorkText).write(m_archive);
+    ZipPatcher(m_archive).rename("b.txt", "a.txt").damageData("mikan.txt").save();
+    const std::string archive = readBytes(m_archive);
+    fs::remove(m_archive);
+
+    const ExtractResult result = extractZipInMemory(archive, m_target, TargetFolder::Emptied);
+
+    EXPECT_EQ(result.status, ExtractStatus::ReadFailed);
+    EXPECT_THAT(result.error, ::testing::HasSubstr("mikan.txt"));
+    EXPECT_THAT(genericStrings(result.files), ElementsAre("a.txt", "a.txt"));
+    EXPECT_EQ(targetFile("a.txt"), "second");
+    EXPECT_THAT(everythingWritten(), ElementsAre("a/b/out/a.txt"));
+}
+
 // Members too large to inflate whole in memory are inflated in chunks.
 TEST_F(ZipExtractorTest, AMemberOfManyMegabytesIsWrittenByteForByte)
 {
