@@ -8,9 +8,9 @@
 
 namespace yomikura {
 
-// What a store run tells the window while it works. Every call comes on the
-// run's own thread, so an implementation hands the news over (atomics, a
-// locked queue) and never touches a widget from here.
+// What a store run tells the window while it works. Every call comes on one
+// of the run's own threads (one at a time), so an implementation hands the
+// news over (atomics, a locked queue) and never touches a widget from here.
 class StoreObserver
 {
 public:
@@ -21,11 +21,12 @@ public:
     // cancellation keeps from being attempted.
     virtual void workStarted(std::size_t index, std::size_t count) = 0;
 
-    // Bytes of the current work's archive received so far, and the total
+    // Bytes of the archive of the work started last received so far, and the total
     // when the server announced it.
     virtual void transferProgress(std::uint64_t received, std::optional<std::uint64_t> total) = 0;
 
-    // Once for every work of the run, in order, cancelled ones included.
+    // Once for every work of the run, in order, cancelled ones included. The
+    // next work may have started already.
     virtual void workFinished(const WorkOutcome& outcome) = 0;
 };
 

@@ -1,11 +1,19 @@
 #include "library/StoreRun.h"
 
 #include "catalogue/CatalogueColumns.h"
+#include "library/BoundedQueue.h"
 #include "library/SafeName.h"
 #include "library/WorkDownloader.h"
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <sys/resource.h>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace yomikura {
 
@@ -22,30 +30,161 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-WorkOutcome storeWork(const MarkedWork& work, const WorkFolder& folders, WorkDownloader& downloader,
+// Downloads run ahead of the filing by at most this much of archives held in
+// memory, so a slow unpacking now and then does not hold up the transfers.
+// Work archives weigh some tens of kilobytes; a single larger one (up to the
+// transfer's size cap) is held alone.
+constexpr std::size_t kArchivesAheadBytes = 4 * 1024 * 1024;
+
+// A work as the downloading side hands it over: settled already (skipped,
+// failed, cancelled), or its archive waiting to be unpacked.
+struct FetchedWork
+{
+    std::optional<WorkOutcome> settled;
+    WorkDestination destination;
+    std::string archive;
+};
+
+FetchedWork settled(const MarkedWork& work, StoreOutcome outcome, std::string detail = {})
+{
+    return {WorkOutcome{work, outcome, std::move(detail)}, {}, {}};
+}
+
+// Everything of a work up to its archive in memory: the tests of the row,
+// its folders, the download.
+FetchedWork fetchWork(const MarkedWork& work, const WorkFolder& folders, Transport& transport,
                       const TransferProgress& progress)
 {
     if (work.author.empty())
-        return {work, StoreOutcome::Skipped, {}};
+        return settled(work, StoreOutcome::Skipped);
     if (!hasZipExtension(work.url))
-        return {work, StoreOutcome::NoAddress, {}};
+        return settled(work, StoreOutcome::NoAddress);
 
-    const WorkDestination destination = workDestination(work, folders.libraryFolder());
+    WorkDestination destination = workDestination(work, folders.libraryFolder());
     if (destination.fileName.empty())
-        return {work, StoreOutcome::FolderFailed, "no title to name the file by"};
+        return settled(work, StoreOutcome::FolderFailed, "no title to name the file by");
     // An author named like the work folder would have the work filed in the
     // scratch space, which is emptied after every download.
     if (isInside(destination.folder, folders.path()))
-        return {work, StoreOutcome::FolderFailed, "the work folder is no place to file a work"};
+        return settled(work, StoreOutcome::FolderFailed, "the work folder is no place to file a work");
     std::error_code error;
     std::filesystem::create_directories(destination.folder, error);
     if (error)
-        return {work, StoreOutcome::FolderFailed, error.message()};
+        return settled(work, StoreOutcome::FolderFailed, error.message());
 
-    DownloadResult download =
-        downloader.URL_ZIP_Down(work.url, destination.folder, destination.fileName, progress);
-    return {work, download.outcome, std::move(download.detail)};
+    ArchiveDownload download = downloadArchive(transport, work.url, progress);
+    if (download.failure)
+        return settled(work, download.failure->outcome, std::move(download.failure->detail));
+    return {std::nullopt, std::move(destination), std::move(download.archive)};
 }
+
+// Observer calls from both sides of a run, one at a time, so an observer
+// need not guard itself against the run.
+class SerialObserver : public StoreObserver
+{
+public:
+    explicit SerialObserver(StoreObserver& observer)
+        : m_observer(observer)
+    {
+    }
+
+    void workStarted(std::size_t index, std::size_t count) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_observer.workStarted(index, count);
+    }
+    void transferProgress(std::uint64_t received, std::optional<std::uint64_t> total) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_observer.transferProgress(received, total);
+    }
+    void workFinished(const WorkOutcome& outcome) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_observer.workFinished(outcome);
+    }
+
+private:
+    StoreObserver& m_observer;
+    std::mutex m_mutex;
+};
+
+// The downloading side of a run: every work in order, each handed over as
+// soon as its archive is in. At the user's request, the transfer under way
+// stops at once and the rest is settled as cancelled; when the filing side
+// has given up, nothing more is fetched.
+void fetchWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders, Transport& transport,
+                StoreObserver& observer, std::stop_token userStop, std::stop_token filingFailed,
+                BoundedQueue<FetchedWork>& queue)
+{
+    const TransferProgress progress = [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+        observer.transferProgress(received, total);
+        return !userStop.stop_requested() && !filingFailed.stop_requested();
+    };
+    bool cancelled = false;
+    for (std::size_t index = 0; index < works.size() && !filingFailed.stop_requested(); ++index) {
+        cancelled = cancelled || userStop.stop_requested();
+        FetchedWork fetched;
+        if (cancelled) {
+            fetched = settled(works[index], StoreOutcome::Cancelled);
+        } else {
+            observer.workStarted(index, works.size());
+            fetched = fetchWork(works[index], folders, transport, progress);
+            cancelled = fetched.settled && fetched.settled->outcome == StoreOutcome::Cancelled;
+        }
+        const std::size_t weight = fetched.archive.size();
+        if (!queue.give(std::move(fetched), weight, filingFailed))
+            return;
+    }
+}
+
+// The filing side: unpacks and files each work as it comes, in order.
+std::vector<WorkOutcome> fileWorks(const std::vector<MarkedWork>& works, WorkDownloader& unpacker,
+                                   StoreObserver& observer, BoundedQueue<FetchedWork>& queue)
+{
+    std::vector<WorkOutcome> outcomes;
+    outcomes.reserve(works.size());
+    while (std::optional<FetchedWork> fetched = queue.take()) {
+        if (fetched->settled) {
+            outcomes.push_back(std::move(*fetched->settled));
+        } else {
+            // Every work comes over once, in order.
+            const MarkedWork& work = works[outcomes.size()];
+            DownloadResult unpacked =
+                unpacker.unpack(fetched->archive, fetched->destination.folder, fetched->destination.fileName);
+            outcomes.push_back({work, unpacked.outcome, std::move(unpacked.detail)});
+        }
+        observer.workFinished(outcomes.back());
+    }
+    return outcomes;
+}
+
+// Filing need only be done by the end of the run and mostly waits for the
+// transfers, so its thread runs at the lowest priority: where the processor
+// is short, it gives way to the transfers and to the window. (On Linux a
+// nice value belongs to the thread.)
+void giveWayToOtherThreads()
+{
+    constexpr int kLowestPriority = 19;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLowestPriority);
+}
+
+// Closes the queue on every way out of the downloading side, so the filing
+// side ends once it has filed what was handed over.
+class QueueCloser
+{
+public:
+    explicit QueueCloser(BoundedQueue<FetchedWork>& queue)
+        : m_queue(queue)
+    {
+    }
+    ~QueueCloser() { m_queue.close(); }
+    QueueCloser(const QueueCloser&) = delete;
+    QueueCloser& operator=(const QueueCloser&) = delete;
+
+private:
+    BoundedQueue<FetchedWork>& m_queue;
+};
 
 } // namespace
 
@@ -86,27 +225,29 @@ WorkDestination workDestination(const MarkedWork& work, const std::filesystem::p
 std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
                                     Transport& transport, StoreObserver& observer, std::stop_token stop)
 {
-    WorkDownloader downloader(transport, folders);
-    const TransferProgress progress = [&observer, &stop](std::uint64_t received,
-                                                         std::optional<std::uint64_t> total) {
-        observer.transferProgress(received, total);
-        return !stop.stop_requested();
-    };
-
+    SerialObserver serialObserver(observer);
+    BoundedQueue<FetchedWork> queue(kArchivesAheadBytes);
+    WorkDownloader unpacker(transport, folders);
+    std::stop_source filingFailed;
     std::vector<WorkOutcome> outcomes;
-    outcomes.reserve(works.size());
-    bool cancelled = false;
-    for (std::size_t index = 0; index < works.size(); ++index) {
-        cancelled = cancelled || stop.stop_requested();
-        if (cancelled) {
-            outcomes.push_back({works[index], StoreOutcome::Cancelled, {}});
-        } else {
-            observer.workStarted(index, works.size());
-            outcomes.push_back(storeWork(works[index], folders, downloader, progress));
-            cancelled = outcomes.back().outcome == StoreOutcome::Cancelled;
-        }
-        observer.workFinished(outcomes.back());
+    std::exception_ptr filingError;
+    {
+        const std::jthread filing([&] {
+            giveWayToOtherThreads();
+            try {
+                outcomes = fileWorks(works, unpacker, serialObserver, queue);
+            } catch (...) {
+                filingError = std::current_exception();
+                filingFailed.request_stop();
+            }
+        });
+        // Destroyed first: the filing side finishes what it has and ends,
+        // and is joined, on every way out of this block.
+        const QueueCloser closeQueue(queue);
+        fetchWorks(works, folders, transport, serialObserver, stop, filingFailed.get_token(), queue);
     }
+    if (filingError)
+        std::rethrow_exception(filingError);
     return outcomes;
 }
 

@@ -42,11 +42,22 @@ struct WorkDestination
 
 WorkDestination workDestination(const MarkedWork& work, const std::filesystem::path& libraryFolder);
 
-// Stores the works one after the other, each as the only transfer under way,
-// and returns one outcome per work in the order given. A failed work is
-// reported and the run goes on. When stop is requested, the transfer under
-// way is cancelled at once and it and every work not yet attempted are
-// Cancelled. Runs on a worker thread; the observer is called there.
+// Stores the works in the order given and returns one outcome per work in
+// that order. A failed work is reported and the run goes on.
+//
+// Transfers are made one after the other over the one transport, each the
+// only transfer under way, on the calling thread (a worker, never the
+// window's). Unpacking and filing runs beside them, in order, on a thread of
+// the run's own at the lowest priority. The archives downloaded and not yet
+// filed are held in memory: a few megabytes of them at most, or a single
+// larger one.
+//
+// When stop is requested, the transfer under way is cancelled at once and it
+// and every work not yet attempted are Cancelled; a work whose archive is in
+// already is still filed. An exception on either side stops the other and
+// reaches the caller. The observer is called from both threads, never from
+// both at once: a work starts before it finishes, works start and finish in
+// order, and later works may start before an earlier one finishes.
 std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
                                     Transport& transport, StoreObserver& observer, std::stop_token stop);
 

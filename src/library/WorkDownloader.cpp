@@ -17,10 +17,8 @@ const std::string kOk = "OK";
 const std::string kTlsUnavailable = "10";
 const std::string kDownloadFailed = "20";
 
-const std::filesystem::path kArchiveName = "temp.zip";
-
-// Empties the work folder when it goes out of scope, so every way out of a
-// download leaves the folder clean, and records whether it did.
+// Empties the work folder when it goes out of scope, so every way out of an
+// unpacking leaves the folder clean, and records whether it did.
 class WorkFolderClearer
 {
 public:
@@ -29,9 +27,12 @@ public:
         , m_emptied(emptied)
     {
     }
-    ~WorkFolderClearer() { m_emptied = clear(m_folder); }
+    ~WorkFolderClearer() { m_emptied = m_knownEmpty || clear(m_folder); }
     WorkFolderClearer(const WorkFolderClearer&) = delete;
     WorkFolderClearer& operator=(const WorkFolderClearer&) = delete;
+
+    // Everything put into the folder has gone already: no need to look.
+    void knownEmpty() { m_knownEmpty = true; }
 
     // Whether everything in the folder could be listed and deleted.
     static bool clear(const std::filesystem::path& folder)
@@ -53,6 +54,7 @@ public:
 private:
     std::filesystem::path m_folder;
     bool& m_emptied;
+    bool m_knownEmpty = false;
 };
 
 bool endsWithTxt(const std::string& name)
@@ -65,21 +67,10 @@ bool endsWithTxt(const std::string& name)
         [](char wanted, char got) { return wanted == std::tolower(static_cast<unsigned char>(got)); });
 }
 
-// The files directly in the work folder that may be the work's text, the
-// likeliest first.
-std::vector<std::filesystem::path> storeCandidates(const std::filesystem::path& workFolder)
+// The likeliest to be the work's text first: names ending in ".txt" in any
+// case, then the rest, each group by name.
+std::vector<std::filesystem::path> likeliestFirst(std::vector<std::filesystem::path> files)
 {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator(workFolder, error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_symlink(typeError) || !it->is_regular_file(typeError))
-            continue;
-        if (it->path().filename() == kArchiveName)
-            continue;
-        files.push_back(it->path());
-    }
     std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
         const std::string nameA = a.filename().string();
         const std::string nameB = b.filename().string();
@@ -89,6 +80,22 @@ std::vector<std::filesystem::path> storeCandidates(const std::filesystem::path& 
             return textA;
         return nameA < nameB;
     });
+    return files;
+}
+
+// The files the unpacking wrote directly into the work folder, which may be
+// the work's text, the likeliest first. A name the archive holds twice was
+// written once.
+std::vector<std::filesystem::path> storeCandidates(const std::filesystem::path& workFolder,
+                                                   const std::vector<std::filesystem::path>& unpacked)
+{
+    std::vector<std::filesystem::path> files;
+    for (const std::filesystem::path& file : unpacked) {
+        if (!file.has_parent_path())
+            files.push_back(workFolder / file);
+    }
+    files = likeliestFirst(std::move(files));
+    files.erase(std::unique(files.begin(), files.end()), files.end());
     return files;
 }
 
@@ -105,93 +112,96 @@ std::string transferDetail(const TransferResult& result)
 
 } // namespace
 
+ArchiveDownload downloadArchive(Transport& transport, const std::string& url,
+                                const TransferProgress& progress)
+{
+    if (!transport.tlsAvailable())
+        return {DownloadResult{kTlsUnavailable, StoreOutcome::TlsFailed, "TLS cannot be initialised"}, {}};
+
+    TransferRequest request;
+    request.url = url;
+    TransferResult transfer = transport.get(request, progress);
+    if (!transfer.ok()) {
+        const StoreOutcome outcome = transfer.status == TransferStatus::Cancelled
+                                         ? StoreOutcome::Cancelled
+                                         : StoreOutcome::DownloadFailed;
+        return {DownloadResult{kDownloadFailed, outcome, transferDetail(transfer)}, {}};
+    }
+    return {std::nullopt, std::move(transfer.body)};
+}
+
 WorkDownloader::WorkDownloader(Transport& transport, WorkFolder folders)
     : m_transport(transport)
     , m_folders(std::move(folders))
 {
 }
 
-std::filesystem::path WorkDownloader::archivePath() const
-{
-    return m_folders.path() / kArchiveName;
-}
-
-void WorkDownloader::clearWorkFolder() const
-{
-    WorkFolderClearer::clear(m_folders.path());
-}
-
 DownloadResult WorkDownloader::URL_ZIP_Down(const std::string& url, const std::filesystem::path& savePath,
                                             const std::string& fileName, const TransferProgress& progress)
 {
-    if (!m_transport.tlsAvailable())
-        return {kTlsUnavailable, StoreOutcome::TlsFailed, "TLS cannot be initialised"};
-
-    // Whatever an earlier run left would otherwise be taken for this work's
-    // files. Once this downloader has emptied the folder after a download,
-    // listing it again before the next one finds nothing.
-    if (!m_workFolderEmptied)
-        clearWorkFolder();
-    m_workFolderEmptied = false;
-    const WorkFolderClearer clearAfterwards(m_folders.path(), m_workFolderEmptied);
-
-    TransferRequest request;
-    request.url = url;
-    request.target = archivePath();
-    const TransferResult transfer = m_transport.get(request, progress);
-    if (!transfer.ok()) {
-        const StoreOutcome outcome = transfer.status == TransferStatus::Cancelled
-                                         ? StoreOutcome::Cancelled
-                                         : StoreOutcome::DownloadFailed;
-        return {kDownloadFailed, outcome, transferDetail(transfer)};
-    }
-    return unpackAndMove(savePath, fileName);
+    const ArchiveDownload download = downloadArchive(m_transport, url, progress);
+    if (download.failure)
+        return *download.failure;
+    return unpack(download.archive, savePath, fileName);
 }
 
-DownloadResult WorkDownloader::unpackAndMove(const std::filesystem::path& savePath,
-                                             const std::string& fileName) const
+DownloadResult WorkDownloader::unpack(std::span<const char> archive, const std::filesystem::path& savePath,
+                                      const std::string& fileName)
 {
-    const ExtractResult extract = extractZip(archivePath(), m_folders.path());
-    std::error_code ignored;
-    std::filesystem::remove(archivePath(), ignored);
+    // Whatever an earlier run left would otherwise be taken for this work's
+    // files. Once this downloader has emptied the folder after a work,
+    // listing it again before the next one finds nothing.
+    const bool startedEmpty = m_workFolderEmptied || WorkFolderClearer::clear(m_folders.path());
+    m_workFolderEmptied = false;
+    WorkFolderClearer clearAfterwards(m_folders.path(), m_workFolderEmptied);
+
+    const ExtractResult extract = extractZipInMemory(
+        archive, m_folders.path(), startedEmpty ? TargetFolder::Emptied : TargetFolder::MayHoldFiles);
     if (!extract.ok())
         return {kOk, StoreOutcome::UnpackFailed, extract.error};
-    const RenameResult moved = RenameFilesTXT(savePath, fileName);
+    const RenameResult moved = RenameFilesTXT(savePath, fileName, extract.files);
+    // Nothing else was put there, so there is nothing left to look for.
+    if (startedEmpty && !extract.madeFolders && moved.noFileLeft)
+        clearAfterwards.knownEmpty();
     return {kOk, moved.outcome, moved.detail};
 }
 
-RenameResult WorkDownloader::RenameFilesTXT(const std::filesystem::path& dir, const std::string& fName) const
+RenameResult WorkDownloader::RenameFilesTXT(const std::filesystem::path& dir, const std::string& fName,
+                                            const std::vector<std::filesystem::path>& unpacked) const
 {
-    const std::vector<std::filesystem::path> candidates = storeCandidates(m_folders.path());
+    const std::vector<std::filesystem::path> candidates = storeCandidates(m_folders.path(), unpacked);
     if (candidates.empty())
-        return {StoreOutcome::UnpackFailed, "the archive holds no file to store"};
+        return {StoreOutcome::UnpackFailed, "the archive holds no file to store", true};
 
     const std::filesystem::path target = dir / fName;
     RenameResult result;
     const MoveResult move = moveWithoutReplacing(candidates.front(), target);
     switch (move.status) {
     case MoveStatus::Moved:
-        result = {StoreOutcome::Stored, {}};
+        result = {StoreOutcome::Stored, {}, false};
         break;
     case MoveStatus::TargetExists: {
         // Only a file of that name is the work stored before; a folder or
         // anything else in its place keeps the work from being stored.
         std::error_code error;
         if (std::filesystem::is_regular_file(target, error))
-            result = {StoreOutcome::AlreadyStored, {}};
+            result = {StoreOutcome::AlreadyStored, {}, false};
         else
-            result = {StoreOutcome::MoveFailed, "not a file: " + target.string()};
+            result = {StoreOutcome::MoveFailed, "not a file: " + target.string(), false};
         break;
     }
     case MoveStatus::Failed:
-        result = {StoreOutcome::MoveFailed, move.error};
+        result = {StoreOutcome::MoveFailed, move.error, false};
         break;
     }
     // The stored file has gone from the work folder already.
     const std::size_t firstLeft = move.status == MoveStatus::Moved ? 1 : 0;
-    std::error_code ignored;
-    for (std::size_t i = firstLeft; i < candidates.size(); ++i)
-        std::filesystem::remove(candidates[i], ignored);
+    result.noFileLeft = true;
+    for (std::size_t i = firstLeft; i < candidates.size(); ++i) {
+        std::error_code error;
+        std::filesystem::remove(candidates[i], error);
+        result.noFileLeft = result.noFileLeft && !error;
+    }
     return result;
 }
 

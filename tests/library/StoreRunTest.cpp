@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -67,6 +68,36 @@ std::vector<StoreOutcome> outcomesOf(const std::vector<WorkOutcome>& outcomes)
     for (const WorkOutcome& outcome : outcomes)
         result.push_back(outcome.outcome);
     return result;
+}
+
+// The events that begin with the prefix ("start", "finish"), in order.
+std::vector<std::string> eventsOf(const std::vector<std::string>& events, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& event : events) {
+        if (event.starts_with(prefix + " "))
+            found.push_back(event);
+    }
+    return found;
+}
+
+// Whether every work that was attempted started before it finished. The
+// k-th finish belongs to the work at index k; a cancelled work may never
+// have started.
+bool everyWorkStartsBeforeItFinishes(const std::vector<std::string>& events)
+{
+    std::set<std::size_t> started;
+    std::size_t finishing = 0;
+    for (const std::string& event : events) {
+        if (event.starts_with("start ")) {
+            started.insert(std::stoul(event.substr(6)));
+        } else if (event.starts_with("finish ")) {
+            if (!event.ends_with(" Cancelled") && started.count(finishing) == 0)
+                return false;
+            ++finishing;
+        }
+    }
+    return true;
 }
 
 std::vector<std::string> urlsRequested(const FakeTransport& transport)
@@ -212,8 +243,11 @@ TEST_F(StoreRun, WorksAreFetchedInRowOrderWithProgressBeforeEach)
     run(collectMarkedWorks(grid, marks));
 
     EXPECT_EQ(urlsRequested(transport), (std::vector<std::string>{urlOf(2), urlOf(5), urlOf(9)}));
-    EXPECT_EQ(observer.events, (std::vector<std::string>{"start 0/3", "finish 2 Stored", "start 1/3",
-                                                         "finish 5 Stored", "start 2/3", "finish 9 Stored"}));
+    EXPECT_EQ(eventsOf(observer.events, "start"),
+              (std::vector<std::string>{"start 0/3", "start 1/3", "start 2/3"}));
+    EXPECT_EQ(eventsOf(observer.events, "finish"),
+              (std::vector<std::string>{"finish 2 Stored", "finish 5 Stored", "finish 9 Stored"}));
+    EXPECT_TRUE(everyWorkStartsBeforeItFinishes(observer.events)) << testing::PrintToString(observer.events);
     EXPECT_EQ(contents(library() / "作者" / "作品5.txt"), "text 5");
 }
 
@@ -383,9 +417,11 @@ TEST_F(StoreRun, CancellingStopsTheTransferAtOnceAndTheRestIsCancelled)
                                          StoreOutcome::Cancelled, StoreOutcome::Cancelled}));
     EXPECT_EQ(transport.cancelledByProgress, 1);
     EXPECT_EQ(urlsRequested(transport), (std::vector<std::string>{urlOf(1), urlOf(2)}));
-    EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"start 0/4", "finish 1 Stored", "start 1/4", "finish 2 Cancelled",
-                                        "finish 3 Cancelled", "finish 4 Cancelled"}));
+    EXPECT_EQ(eventsOf(observer.events, "start"), (std::vector<std::string>{"start 0/4", "start 1/4"}));
+    EXPECT_EQ(eventsOf(observer.events, "finish"),
+              (std::vector<std::string>{"finish 1 Stored", "finish 2 Cancelled", "finish 3 Cancelled",
+                                        "finish 4 Cancelled"}));
+    EXPECT_TRUE(everyWorkStartsBeforeItFinishes(observer.events)) << testing::PrintToString(observer.events);
     EXPECT_EQ(contents(library() / "A" / "一.txt"), "first");
     EXPECT_FALSE(fs::exists(library() / "A" / "二.txt"));
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
@@ -400,6 +436,39 @@ TEST_F(StoreRun, ARunStoppedBeforeItStartsRequestsNothing)
               std::vector<StoreOutcome>(2, StoreOutcome::Cancelled));
     EXPECT_TRUE(transport.requests.empty());
     EXPECT_EQ(observer.events, (std::vector<std::string>{"finish 1 Cancelled", "finish 2 Cancelled"}));
+}
+
+TEST_F(StoreRun, AnErrorWhileDownloadingReachesTheCallerAfterTheWorksBeforeItAreFiled)
+{
+    serveText(1, "first");
+    transport.responses[urlOf(2)] = FakeResponse{zipOf({{"w.txt", "second"}})};
+    transport.responses[urlOf(2)].throws = true;
+    serveText(3, "third");
+
+    EXPECT_THROW(run({work(1, "A", "一"), work(2, "A", "二"), work(3, "A", "三")}), std::runtime_error);
+    EXPECT_EQ(urlsRequested(transport), (std::vector<std::string>{urlOf(1), urlOf(2)}));
+    EXPECT_EQ(contents(library() / "A" / "一.txt"), "first");
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+// Throws from the report of the first finished work, as a full queue in the
+// window would.
+class ThrowingObserver : public RecordingObserver
+{
+public:
+    void workFinished(const WorkOutcome&) override { throw std::length_error("no room for the report"); }
+};
+
+TEST_F(StoreRun, AnErrorWhileFilingReachesTheCallerAndEndsTheDownloads)
+{
+    for (int row = 1; row <= 3; ++row)
+        serveText(row, "text");
+    ThrowingObserver throwing;
+
+    EXPECT_THROW(storeWorks({work(1, "A", "一"), work(2, "A", "二"), work(3, "A", "三")}, folders(),
+                            transport, throwing, throwing.stop.get_token()),
+                 std::length_error);
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
 }
 
 TEST(StoreOutcomes, OnlyStoredAlreadyStoredAndSkippedAreNotFailures)

@@ -48,7 +48,7 @@ TEST_F(WorkDownloaderTest, StoresTheTextByteForByteAndLeavesNothingBehind)
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
 }
 
-TEST_F(WorkDownloaderTest, RequestsTheAddressIntoTheWorkFolderWithTheUsualLimits)
+TEST_F(WorkDownloaderTest, RequestsTheAddressIntoMemoryWithTheUsualLimits)
 {
     serve({{"mikan.txt", mikan()}});
     download();
@@ -56,7 +56,7 @@ TEST_F(WorkDownloaderTest, RequestsTheAddressIntoTheWorkFolderWithTheUsualLimits
     ASSERT_EQ(transport.requests.size(), 1u);
     const TransferRequest& request = transport.requests[0];
     EXPECT_EQ(request.url, kUrl);
-    EXPECT_EQ(request.target, workFolder() / "temp.zip");
+    EXPECT_EQ(request.target, fs::path());
     EXPECT_EQ(request.stallLimit, TransferRequest::kDefaultStallLimit);
     EXPECT_EQ(request.sizeCap, TransferRequest::kDefaultSizeCap);
 }
@@ -264,15 +264,30 @@ TEST_F(WorkDownloaderTest, UnknownHostIsADownloadFailure)
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
 }
 
-TEST_F(WorkDownloaderTest, MissingWorkFolderIsADownloadFailure)
+TEST_F(WorkDownloaderTest, AMissingWorkFolderIsMadeAgain)
 {
     fs::remove_all(workFolder());
     serve({{"mikan.txt", mikan()}});
 
     const DownloadResult result = download();
 
-    EXPECT_EQ(result.code, "20");
-    EXPECT_EQ(result.outcome, StoreOutcome::DownloadFailed);
+    EXPECT_EQ(result.code, "OK");
+    EXPECT_EQ(result.outcome, StoreOutcome::Stored) << result.detail;
+    EXPECT_EQ(contents(storedFile()), mikan());
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+TEST_F(WorkDownloaderTest, AWorkFolderThatCannotBeMadeIsAnUnpackFailure)
+{
+    fs::remove_all(workFolder());
+    std::ofstream(workFolder()) << "a file where the work folder goes";
+    serve({{"mikan.txt", mikan()}});
+
+    const DownloadResult result = download();
+
+    EXPECT_EQ(result.code, "OK");
+    EXPECT_EQ(result.outcome, StoreOutcome::UnpackFailed);
+    EXPECT_FALSE(result.detail.empty());
     EXPECT_FALSE(fs::exists(storedFile()));
 }
 
