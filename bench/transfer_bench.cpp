@@ -4,12 +4,12 @@
 //
 // BM_TransferFloor is the floor: a bare loop over one reused libcurl handle
 // that keeps each body in memory and does nothing else. BM_HttpClientGets
-// makes the same requests through HttpClient into a file, as a store run
-// does. BM_StoreWorks is the store run itself: each archive downloaded,
-// unpacked and its text filed in a fresh library. Each iteration is one run
-// with a handle of its own, so it pays one connection and one TLS
-// handshake, as a store run would. The store run should stay within 1.3
-// times the floor, over one connection.
+// makes the same requests through HttpClient, into memory with a progress
+// callback, as a store run does. BM_StoreWorks is the store run itself: each
+// archive downloaded, unpacked and its text filed in a fresh library. Each
+// iteration is one run with a handle of its own, so it pays one connection
+// and one TLS handshake, as a store run would. The store run should stay
+// within 1.3 times the floor, over one connection.
 //
 // Rates are of real time: the work is mostly waiting on the network.
 //
@@ -33,6 +33,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <stop_token>
@@ -184,19 +185,19 @@ void BM_HttpClientGets(benchmark::State& state)
 {
     const BenchServer& bench = benchServer();
     TransferRequest request;
-    request.target = bench.folder() / "temp.zip";
+    const TransferProgress progress = [](std::uint64_t, std::optional<std::uint64_t>) { return true; };
     long connections = 0;
     std::uint64_t bytes = 0;
     for (auto _ : state) {
         HttpClient client(bench.server().caFile());
         for (const std::string& url : bench.urls()) {
             request.url = url;
-            const TransferResult result = client.get(request);
+            const TransferResult result = client.get(request, progress);
             if (!result.ok()) {
                 state.SkipWithError(("download failed: " + url + ": " + result.error).c_str());
                 return;
             }
-            bytes += result.bytes;
+            bytes += result.body.size();
         }
         connections += client.connectionsOpened();
     }
