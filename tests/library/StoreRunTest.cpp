@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <stop_token>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace yomikura;
@@ -469,6 +471,46 @@ TEST_F(StoreRun, AnErrorWhileFilingReachesTheCallerAndEndsTheDownloads)
                             transport, throwing, throwing.stop.get_token()),
                  std::length_error);
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+int niceOfThisThread()
+{
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+}
+
+// Notes the nice value of the thread each report comes from.
+class PriorityObserver : public RecordingObserver
+{
+public:
+    std::vector<int> startedAt;
+    std::vector<int> finishedAt;
+
+    void workStarted(std::size_t index, std::size_t count) override
+    {
+        startedAt.push_back(niceOfThisThread());
+        RecordingObserver::workStarted(index, count);
+    }
+    void workFinished(const WorkOutcome& outcome) override
+    {
+        finishedAt.push_back(niceOfThisThread());
+        RecordingObserver::workFinished(outcome);
+    }
+};
+
+TEST_F(StoreRun, FilingGivesWayToTheDownloadsWhichKeepTheCallersPriority)
+{
+    serveText(1, "first");
+    serveText(2, "second");
+    PriorityObserver watching;
+    const int callers = niceOfThisThread();
+
+    storeWorks({work(1, "A", "一"), work(2, "A", "二")}, folders(), transport, watching,
+               watching.stop.get_token());
+
+    EXPECT_EQ(watching.startedAt, std::vector<int>(2, callers));
+    EXPECT_EQ(watching.finishedAt, std::vector<int>(2, 19));
+    EXPECT_EQ(niceOfThisThread(), callers);
+    EXPECT_EQ(contents(library() / "A" / "二.txt"), "second");
 }
 
 TEST(StoreOutcomes, OnlyStoredAlreadyStoredAndSkippedAreNotFailures)
