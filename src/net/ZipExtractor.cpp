@@ -391,6 +391,14 @@ private:
                 return;
             }
         }
+        writeReplacing(index, folder, parts, shownName);
+    }
+
+    // Under a passing name first, renamed over whatever the name held once
+    // the member is complete.
+    void writeReplacing(zip_uint64_t index, int folder, const std::vector<std::string>& parts,
+                        const std::string& shownName)
+    {
         PartialFile partial = createPartial(folder);
         if (!partial.fd.valid()) {
             fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(partial.error));
