@@ -18,17 +18,6 @@ namespace {
 constexpr char32_t kFullWidthFullStop = U'\uFF0E';
 constexpr char32_t kIdeographicSpace = U'\u3000';
 
-std::u32string decoded(std::string_view text)
-{
-    std::u32string chars;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const utf8::Decoded next = utf8::decode(text, pos);
-        chars.push_back(next.codePoint);
-        pos += next.length;
-    }
-    return chars;
-}
-
 bool isForbidden(char32_t c)
 {
     return std::u32string_view(U"\\/:*?\"<>|").find(c) != std::u32string_view::npos || c < 0x20 || c == 0x7F;
@@ -65,13 +54,13 @@ void checkComponent(std::string_view input, std::string_view name, std::string_v
         return;
     FUZZ_CHECK(name.ends_with(extension));
     const std::string_view stem = name.substr(0, name.size() - extension.size());
-    const std::u32string stemChars = decoded(stem);
+    const std::u32string stemChars = utf8::codePoints(stem);
     FUZZ_CHECK(!stemChars.empty());
     FUZZ_CHECK(!hasForbidden(stemChars));
 
     // The name is the input's characters from its start, each kept or
     // replaced, cut short only at a whole character.
-    const std::u32string inputChars = decoded(input);
+    const std::u32string inputChars = utf8::codePoints(input);
     FUZZ_CHECK(stemChars.size() <= inputChars.size());
     for (std::size_t i = 0; i < stemChars.size(); ++i)
         FUZZ_CHECK(keptAs(inputChars[i], stemChars[i]));

@@ -4,6 +4,7 @@
 #include "catalogue/CsvFieldSplitter.h"
 #include "catalogue/CsvLineReader.h"
 #include "catalogue/Readings.h"
+#include "grid/AsciiText.h"
 #include "grid/Utf8.h"
 
 #include <algorithm>
@@ -55,10 +56,8 @@ bool isLoadableArchiveUrl(std::string_view url)
 
 void lowerAsciiLetters(std::string& text)
 {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : text)
+        c = ascii::lowered(c);
 }
 
 // Writes one accepted record into its row. The two strings are reused from

@@ -33,16 +33,6 @@ constexpr bool isConvertibleHiragana(char32_t codePoint)
     return codePoint >= kFirstHiragana && codePoint <= kLastHiragana;
 }
 
-void appendThreeByte(std::string& out, char32_t codePoint)
-{
-    const char bytes[3] = {
-        static_cast<char>(0xE0 | (codePoint >> 12)),
-        static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-        static_cast<char>(0x80 | (codePoint & 0x3F)),
-    };
-    out.append(bytes, 3);
-}
-
 // Map's position for each hiragana code point, or -1, worked out once at
 // compile time. Map has no kana twice, so this gives the same entry as
 // searching Map from the start, without 80 comparisons per character.
@@ -104,7 +94,7 @@ void appendHiraToKata(std::string& out, std::string_view text)
             break;
         const char32_t codePoint = kanaBlockCodePointAt(text, lead);
         if (isConvertibleHiragana(codePoint)) {
-            appendThreeByte(out, codePoint + kKatakanaOffset);
+            utf8::appendThreeByte(out, codePoint + kKatakanaOffset);
             pos = lead + 3;
         } else {
             // Not hiragana (or a broken sequence): keep the lead byte; the

@@ -87,4 +87,16 @@ void append(std::string& out, char32_t codePoint)
     out.append(bytes, length);
 }
 
+std::u32string codePoints(std::string_view text)
+{
+    std::u32string chars;
+    chars.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Decoded next = decode(text, pos);
+        chars.push_back(next.codePoint);
+        pos += next.length;
+    }
+    return chars;
+}
+
 } // namespace yomikura::utf8

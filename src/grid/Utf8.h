@@ -31,6 +31,9 @@ std::size_t encodedLength(char32_t codePoint) noexcept;
 
 void append(std::string& out, char32_t codePoint);
 
+// Every code point of the text, an ill-formed byte as one U+FFFD.
+std::u32string codePoints(std::string_view text);
+
 // The code point of a whole three-byte sequence at pos, or 0 when none
 // starts there. Kana, CJK symbols and the full-width forms all lie in
 // three-byte UTF-8, so the scans over the catalogue's columns take this
@@ -46,6 +49,18 @@ constexpr char32_t threeByteCodePointAt(std::string_view text, std::size_t pos) 
         return 0;
     return static_cast<char32_t>((b0 & 0x0F) << 12) | static_cast<char32_t>((b1 & 0x3F) << 6) |
            static_cast<char32_t>(b2 & 0x3F);
+}
+
+// Appends a code point of U+0800..U+FFFF, whose form is always three bytes:
+// the counterpart of threeByteCodePointAt for the same scans.
+inline void appendThreeByte(std::string& out, char32_t codePoint)
+{
+    const char bytes[3] = {
+        static_cast<char>(0xE0 | (codePoint >> 12)),
+        static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+        static_cast<char>(0x80 | (codePoint & 0x3F)),
+    };
+    out.append(bytes, 3);
 }
 
 } // namespace yomikura::utf8

@@ -11,19 +11,6 @@ constexpr char32_t kDeletePicture = U'\u2421';
 constexpr char32_t kFullWidthFullStop = U'\uFF0E';
 constexpr char32_t kIdeographicSpace = U'\u3000';
 
-// Every byte that is not part of a well-formed sequence becomes one U+FFFD.
-std::u32string decodeUtf8(std::string_view text)
-{
-    std::u32string chars;
-    chars.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const utf8::Decoded next = utf8::decode(text, pos);
-        chars.push_back(next.codePoint);
-        pos += next.length;
-    }
-    return chars;
-}
-
 // Characters that Windows will not have in a name, or that read as a
 // separator somewhere, take their full-width forms; control characters take
 // their pictures, so the name stays readable.
@@ -74,7 +61,7 @@ std::string safeComponent(std::string_view name, std::string_view extension)
         return {};
     }
     const bool protectEnd = extension.empty();
-    std::u32string chars = decodeUtf8(name);
+    std::u32string chars = utf8::codePoints(name);
     std::size_t bytes = 0;
     for (char32_t& c : chars) {
         c = safeCharacter(c);

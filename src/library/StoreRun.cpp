@@ -1,6 +1,7 @@
 #include "library/StoreRun.h"
 
 #include "catalogue/CatalogueColumns.h"
+#include "grid/AsciiText.h"
 #include "library/BoundedQueue.h"
 #include "library/SafeName.h"
 #include "library/WorkDownloader.h"
@@ -23,11 +24,6 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
 {
     const auto [folderEnd, pathEnd] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
     return folderEnd == folder.end();
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Downloads run ahead of the filing by at most this much of archives held in
@@ -206,12 +202,8 @@ bool hasZipExtension(std::string_view url)
 {
     constexpr std::string_view kZip = ".zip";
     const std::size_t dot = url.rfind('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::string_view extension = url.substr(dot);
-    return extension.size() == kZip.size() &&
-           std::equal(kZip.begin(), kZip.end(), extension.begin(),
-                      [](char wanted, char got) { return wanted == asciiLower(got); });
+    return dot != std::string_view::npos && url.size() - dot == kZip.size() &&
+           ascii::endsWithNoCase(url, kZip);
 }
 
 WorkDestination workDestination(const MarkedWork& work, const std::filesystem::path& libraryFolder)

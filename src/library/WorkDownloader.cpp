@@ -1,10 +1,10 @@
 #include "library/WorkDownloader.h"
 
+#include "grid/AsciiText.h"
 #include "library/NoReplaceMove.h"
 #include "net/ZipExtractor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -57,16 +57,6 @@ private:
     bool m_knownEmpty = false;
 };
 
-bool endsWithTxt(const std::string& name)
-{
-    constexpr std::string_view kTxt = ".txt";
-    if (name.size() < kTxt.size())
-        return false;
-    return std::equal(
-        kTxt.begin(), kTxt.end(), name.end() - static_cast<std::ptrdiff_t>(kTxt.size()),
-        [](char wanted, char got) { return wanted == std::tolower(static_cast<unsigned char>(got)); });
-}
-
 // The likeliest to be the work's text first: names ending in ".txt" in any
 // case, then the rest, each group by name.
 std::vector<std::filesystem::path> likeliestFirst(std::vector<std::filesystem::path> files)
@@ -74,8 +64,8 @@ std::vector<std::filesystem::path> likeliestFirst(std::vector<std::filesystem::p
     std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
         const std::string nameA = a.filename().string();
         const std::string nameB = b.filename().string();
-        const bool textA = endsWithTxt(nameA);
-        const bool textB = endsWithTxt(nameB);
+        const bool textA = ascii::endsWithNoCase(nameA, ".txt");
+        const bool textB = ascii::endsWithNoCase(nameB, ".txt");
         if (textA != textB)
             return textA;
         return nameA < nameB;

@@ -1,5 +1,7 @@
 #include "net/HttpClient.h"
 
+#include "grid/AsciiText.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -42,18 +44,6 @@ struct FileCloser
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 // A fresh file rather than a truncated one: ext4 writes out the new data of
 // a file truncated to zero when it is closed (auto_da_alloc), which costs
 // milliseconds per download in a run that rewrites one archive per work.
@@ -70,7 +60,7 @@ File createEmpty(const std::filesystem::path& target)
 // the same two.
 bool hasHttpScheme(std::string_view url)
 {
-    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+    return ascii::startsWithNoCase(url, "http://") || ascii::startsWithNoCase(url, "https://");
 }
 
 TransferResult failure(TransferStatus status, std::string error)

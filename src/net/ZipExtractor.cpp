@@ -470,16 +470,7 @@ private:
         if (!inflated) {
             return std::nullopt;
         }
-        if (inflated->size() > m_limits.maxTotalBytes - m_inflated) {
-            fail(ExtractStatus::TooLarge, tooLargeText(m_limits.maxTotalBytes));
-            return false;
-        }
-        if (!writeAll(fd, inflated->data(), inflated->size())) {
-            fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
-            return false;
-        }
-        m_inflated += inflated->size();
-        return true;
+        return writeInflated(fd, *inflated, shownName);
     }
 
     static PartialFile createPartial(int folder)
@@ -497,8 +488,7 @@ private:
         return partial;
     }
 
-    // Counts what is actually inflated against the cap: the sizes an
-    // archive declares can lie.
+    // In chunks, through a buffer kept for the next member.
     bool inflate(zip_file_t* member, int fd, const std::string& shownName)
     {
         m_buffer.resize(kChunkBytes);
@@ -511,17 +501,27 @@ private:
             if (read == 0) {
                 return true;
             }
-            const auto bytes = static_cast<std::uint64_t>(read);
-            if (bytes > m_limits.maxTotalBytes - m_inflated) {
-                fail(ExtractStatus::TooLarge, tooLargeText(m_limits.maxTotalBytes));
+            if (!writeInflated(fd, std::span<const char>(m_buffer.data(), static_cast<std::size_t>(read)),
+                               shownName)) {
                 return false;
             }
-            if (!writeAll(fd, m_buffer.data(), static_cast<std::size_t>(bytes))) {
-                fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
-                return false;
-            }
-            m_inflated += bytes;
         }
+    }
+
+    // Counts what is actually inflated against the cap: the sizes an
+    // archive declares can lie.
+    bool writeInflated(int fd, std::span<const char> bytes, const std::string& shownName)
+    {
+        if (bytes.size() > m_limits.maxTotalBytes - m_inflated) {
+            fail(ExtractStatus::TooLarge, tooLargeText(m_limits.maxTotalBytes));
+            return false;
+        }
+        if (!writeAll(fd, bytes.data(), bytes.size())) {
+            fail(ExtractStatus::WriteFailed, shownName + ": " + systemText(errno));
+            return false;
+        }
+        m_inflated += bytes.size();
+        return true;
     }
 
     void fail(ExtractStatus status, std::string error)

@@ -1,5 +1,7 @@
 #include "search/RomajiToKana.h"
 
+#include "grid/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -66,11 +68,6 @@ constexpr bool isLetter(char c)
     return c >= 'a' && c <= 'z';
 }
 
-constexpr char lowered(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The syllable that the text starts with, the longest spelling first, or
 // nullptr.
 const Syllable* syllableAt(std::string_view text)
@@ -114,7 +111,7 @@ bool startsWithSmallTsu(std::string_view text)
 std::optional<std::string> romajiToKana(std::string_view romaji)
 {
     std::string lower(romaji);
-    std::transform(lower.begin(), lower.end(), lower.begin(), lowered);
+    std::transform(lower.begin(), lower.end(), lower.begin(), ascii::lowered);
     std::string_view rest = lower;
 
     std::string kana;

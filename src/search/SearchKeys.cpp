@@ -7,8 +7,8 @@
 #include "search/SearchIndex.h"
 #include "search/TextFolding.h"
 
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace yomikura {
 
@@ -47,7 +47,7 @@ std::optional<Meant> meant(std::string_view typed)
 }
 
 // Each column with the text folded as that column is.
-void addKeys(std::vector<SearchKey>& keys, std::initializer_list<int> columns, std::string_view text)
+void addKeys(std::vector<SearchKey>& keys, const std::vector<int>& columns, std::string_view text)
 {
     for (const int column : columns) {
         std::string key = folded(text, *SearchIndex::foldingOf(column));
@@ -64,9 +64,16 @@ std::optional<std::string> latinAsKana(std::string_view text)
     return romajiToKana(folded(text, Folding::WidthAndCase));
 }
 
-} // namespace
+// Where one search looks, by the script of the text typed. Latin text is
+// also read as kana and looked for in the kana columns.
+struct KeyColumns
+{
+    std::vector<int> asWritten;
+    std::vector<int> kana;
+    std::vector<int> latin;
+};
 
-std::vector<SearchKey> authorSearchKeys(std::string_view text)
+std::vector<SearchKey> searchKeys(std::string_view text, const KeyColumns& columns)
 {
     std::vector<SearchKey> keys;
     const std::optional<Meant> m = meant(text);
@@ -74,40 +81,33 @@ std::vector<SearchKey> authorSearchKeys(std::string_view text)
         return keys;
     switch (m->script) {
     case Script::AsWritten:
-        addKeys(keys, {Author}, m->text);
+        addKeys(keys, columns.asWritten, m->text);
         break;
     case Script::Kana:
-        addKeys(keys, {AuthorKatakana}, m->text);
+        addKeys(keys, columns.kana, m->text);
         break;
     case Script::Latin:
-        addKeys(keys, {AuthorRomaji}, m->text);
+        addKeys(keys, columns.latin, m->text);
         if (const std::optional<std::string> kana = latinAsKana(m->text))
-            addKeys(keys, {AuthorKatakana}, *kana);
+            addKeys(keys, columns.kana, *kana);
         break;
     }
     return keys;
 }
 
+} // namespace
+
+std::vector<SearchKey> authorSearchKeys(std::string_view text)
+{
+    static const KeyColumns columns{{Author}, {AuthorKatakana}, {AuthorRomaji}};
+    return searchKeys(text, columns);
+}
+
 std::vector<SearchKey> titleSearchKeys(std::string_view text)
 {
-    std::vector<SearchKey> keys;
-    const std::optional<Meant> m = meant(text);
-    if (!m)
-        return keys;
-    switch (m->script) {
-    case Script::AsWritten:
-        addKeys(keys, {Title, Subtitle}, m->text);
-        break;
-    case Script::Kana:
-        addKeys(keys, {TitleKatakana, SubtitleKatakana}, m->text);
-        break;
-    case Script::Latin:
-        addKeys(keys, {Title, Subtitle, TitleRomaji, SubtitleRomaji}, m->text);
-        if (const std::optional<std::string> kana = latinAsKana(m->text))
-            addKeys(keys, {TitleKatakana, SubtitleKatakana}, *kana);
-        break;
-    }
-    return keys;
+    static const KeyColumns columns{
+        {Title, Subtitle}, {TitleKatakana, SubtitleKatakana}, {Title, Subtitle, TitleRomaji, SubtitleRomaji}};
+    return searchKeys(text, columns);
 }
 
 } // namespace yomikura

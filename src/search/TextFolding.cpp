@@ -1,5 +1,6 @@
 #include "search/TextFolding.h"
 
+#include "grid/AsciiText.h"
 #include "grid/Utf8.h"
 
 #include <array>
@@ -35,16 +36,6 @@ constexpr std::array<char16_t, kLastHalfWidthKana - kFirstHalfWidthKana + 1> kHa
     0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4,
     0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x3099, 0x309A,
 };
-
-void appendThreeByte(std::string& out, char32_t codePoint)
-{
-    const char bytes[3] = {
-        static_cast<char>(0xE0 | (codePoint >> 12)),
-        static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-        static_cast<char>(0x80 | (codePoint & 0x3F)),
-    };
-    out.append(bytes, 3);
-}
 
 constexpr bool isHaRow(char32_t kana)
 {
@@ -98,16 +89,11 @@ struct FoldRules
     bool katakana;
 };
 
-constexpr char lowered(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 void appendAscii(std::string& out, char c, FoldRules rules)
 {
     if ((c == ' ' || c == '\'') && rules.dropSeparators)
         return;
-    out.push_back(lowered(c));
+    out.push_back(ascii::lowered(c));
 }
 
 // Folds the half-width kana at pos, with the voicing mark after it when the
@@ -120,12 +106,12 @@ std::size_t appendHalfWidthKana(std::string& out, std::string_view text, std::si
         const char32_t mark = kHalfWidthKana[next - kFirstHalfWidthKana];
         if (mark == kVoicedMark || mark == kSemiVoicedMark) {
             if (const char32_t joined = joinedKana(kana, mark)) {
-                appendThreeByte(out, joined);
+                utf8::appendThreeByte(out, joined);
                 return 6;
             }
         }
     }
-    appendThreeByte(out, kana);
+    utf8::appendThreeByte(out, kana);
     return 3;
 }
 
@@ -148,7 +134,7 @@ std::size_t appendFoldedCharacter(std::string& out, std::string_view text, std::
     if (codePoint == kIdeographicSpace) {
         appendAscii(out, ' ', rules);
     } else if (rules.katakana && codePoint >= kFirstHiragana && codePoint <= kLastHiragana) {
-        appendThreeByte(out, codePoint + kKatakanaOffset);
+        utf8::appendThreeByte(out, codePoint + kKatakanaOffset);
     } else if (codePoint >= kFirstFullWidthAscii && codePoint <= kLastFullWidthAscii) {
         appendAscii(out, static_cast<char>(codePoint - kFullWidthOffset), rules);
     } else if (codePoint >= kFirstHalfWidthKana && codePoint <= kLastHalfWidthKana) {

@@ -59,3 +59,26 @@ TEST(Utf8, AppendWritesEveryLengthBackAsDecoded)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Utf8CodePoints, GiveEveryCodePointAndOneReplacementPerIllFormedByte)
+{
+    EXPECT_EQ(utf8::codePoints("a蜜\xF0\x9F\x8D\x8A"), U"a蜜🍊");
+    EXPECT_EQ(utf8::codePoints("x\xC3\xE3\x81"), U"x\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(utf8::codePoints(""), U"");
+}
+
+TEST(Utf8AppendThreeByte, WritesWhatThreeByteCodePointAtReads)
+{
+    for (const char32_t codePoint : {U'\u0800', U'ア', U'ｱ', U'\uFFFD'}) {
+        std::string text = "x";
+        utf8::appendThreeByte(text, codePoint);
+        std::string expected = "x";
+        utf8::append(expected, codePoint);
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(utf8::threeByteCodePointAt(text, 1), codePoint);
+    }
+}
+
+} // namespace
