@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ struct MarkedWork
     std::string title;
     std::string subtitle;
     std::string url;
+    // The catalogue's 作品ID (column No) and 最終更新日, which tell one work
+    // from another of the same name and one revision from the next.
+    std::string no{};
+    std::string updated{};
 
     bool operator==(const MarkedWork&) const = default;
 };
@@ -40,6 +45,9 @@ struct WorkOutcome
     // The transfer library's, the archive library's or the system's text,
     // for logs and tests; never shown as a message of its own.
     std::string detail;
+    // Where the work's text lies, relative to the library folder, when it
+    // was stored (or was found stored before); empty otherwise.
+    std::filesystem::path filed{};
 };
 
 // Whether the work counts against the run: everything but a work stored,

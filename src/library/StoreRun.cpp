@@ -193,7 +193,9 @@ std::vector<MarkedWork> collectMarkedWorks(const StringGrid& result, const std::
         works.push_back({row, std::string(result.cell(CatalogueColumn::Author, row)),
                          std::string(result.cell(CatalogueColumn::Title, row)),
                          std::string(result.cell(CatalogueColumn::Subtitle, row)),
-                         std::string(result.cell(CatalogueColumn::Url, row))});
+                         std::string(result.cell(CatalogueColumn::Url, row)),
+                         std::string(result.cell(CatalogueColumn::No, row)),
+                         std::string(result.cell(CatalogueColumn::Updated, row))});
     }
     return works;
 }

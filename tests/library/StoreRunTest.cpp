@@ -136,13 +136,16 @@ TEST(CollectMarkedWorks, ReadsTheMarkedRowsInAscendingOrderAndSkipsRowsThatAreNo
         grid.setCell(CatalogueColumn::Title, row, "作品" + std::to_string(row));
         grid.setCell(CatalogueColumn::Subtitle, row, row == 5 ? "副題5" : "");
         grid.setCell(CatalogueColumn::Url, row, urlOf(row));
+        grid.setCell(CatalogueColumn::No, row, "00010" + std::to_string(row));
+        grid.setCell(CatalogueColumn::Updated, row, "2024-01-0" + std::to_string(row % 10));
     }
 
     const std::vector<MarkedWork> works = collectMarkedWorks(grid, {9, 2, 5, 0, -1, 11, 40});
 
-    EXPECT_EQ(works, (std::vector<MarkedWork>{{2, "作者2", "作品2", "", urlOf(2)},
-                                              {5, "作者5", "作品5", "副題5", urlOf(5)},
-                                              {9, "作者9", "作品9", "", urlOf(9)}}));
+    EXPECT_EQ(works,
+              (std::vector<MarkedWork>{{2, "作者2", "作品2", "", urlOf(2), "000102", "2024-01-02"},
+                                       {5, "作者5", "作品5", "副題5", urlOf(5), "000105", "2024-01-05"},
+                                       {9, "作者9", "作品9", "", urlOf(9), "000109", "2024-01-09"}}));
 }
 
 struct Address
