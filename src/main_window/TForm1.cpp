@@ -2,8 +2,8 @@
 
 #include "ByteProgress.h"
 #include "Dialogs.h"
-#include "InputBlocker.h"
 #include "LocaleText.h"
+#include "StoreRunReport.h"
 #include "StringGridView.h"
 #include "WindowGeometry.h"
 #include "catalogue/CatalogueColumns.h"
@@ -21,7 +21,10 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCloseEvent>
 #include <QCursor>
+#include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -31,6 +34,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,7 +67,6 @@ namespace {
 constexpr int kFastScrollInterval = 50;
 constexpr int kSlowScrollInterval = 200;
 const QColor kMarkedRowColour(255, 255, 0);
-constexpr int kMessageListOpenHeight = 50;
 
 std::filesystem::path toPath(const QString& text)
 {
@@ -154,18 +157,25 @@ void TForm1::wireEvents()
     connect(PopupMenu1, &QMenu::aboutToShow, this, reported(&TForm1::PopupMenu1Popup));
     connect(PopupMenu2, &QMenu::aboutToShow, this, reported(&TForm1::PopupMenu2Popup));
 
-    connect(MenuItem1, &QAction::triggered, this, reported(&TForm1::MenuItem1Click));
-    connect(MenuItem3, &QAction::triggered, this, reported(&TForm1::MenuItem3Click));
-    connect(MenuItem4, &QAction::triggered, this, reported(&TForm1::MenuItem4Click));
-    connect(MenuItem9, &QAction::triggered, this, reported(&TForm1::MenuItem9Click));
-    connect(MenuItem10, &QAction::triggered, this, reported(&TForm1::MenuItem10Click));
-    connect(MenuItem6, &QAction::triggered, this, reported(&TForm1::MenuItem6Click));
-    connect(MenuItem7, &QAction::triggered, this, reported(&TForm1::MenuItem7Click));
-    connect(MenuItem2, &QAction::triggered, this, reported(&TForm1::MenuItem2Click));
-    connect(MenuItem12, &QAction::triggered, this, reported(&TForm1::MenuItem12Click));
-    connect(MenuItem13, &QAction::triggered, this, reported(&TForm1::MenuItem13Click));
+    // A menu command runs from the event loop, never inside the call that
+    // chose it: a screen reader pressing 書庫格納 through the accessibility
+    // bus gets its answer at once, not when the final dialog is closed.
+    connect(MenuItem1, &QAction::triggered, this, reported(&TForm1::MenuItem1Click), Qt::QueuedConnection);
+    connect(MenuItem3, &QAction::triggered, this, reported(&TForm1::MenuItem3Click), Qt::QueuedConnection);
+    connect(MenuItem4, &QAction::triggered, this, reported(&TForm1::MenuItem4Click), Qt::QueuedConnection);
+    connect(MenuItem9, &QAction::triggered, this, reported(&TForm1::MenuItem9Click), Qt::QueuedConnection);
+    connect(MenuItem10, &QAction::triggered, this, reported(&TForm1::MenuItem10Click), Qt::QueuedConnection);
+    connect(MenuItem6, &QAction::triggered, this, reported(&TForm1::MenuItem6Click), Qt::QueuedConnection);
+    connect(MenuItem7, &QAction::triggered, this, reported(&TForm1::MenuItem7Click), Qt::QueuedConnection);
+    connect(MenuItem2, &QAction::triggered, this, reported(&TForm1::MenuItem2Click), Qt::QueuedConnection);
+    connect(MenuItem12, &QAction::triggered, this, reported(&TForm1::MenuItem12Click), Qt::QueuedConnection);
+    connect(MenuItem13, &QAction::triggered, this, reported(&TForm1::MenuItem13Click), Qt::QueuedConnection);
 
-    connect(Timer1, &QTimer::timeout, this, reported(&TForm1::Timer1Timer));
+    // The auto-scroll is no command: it goes on while a command runs or
+    // shows its dialog, and it starts none.
+    connect(Timer1, &QTimer::timeout, this, [this] { runReportingErrors([this] { Timer1Timer(); }); });
+    connect(&m_runner, &CommandRunner::cancelRequested, this,
+            [this] { ProgressTitle->setText(QStringLiteral("中止しています…")); });
 }
 
 // ---------------------------------------------------------------- start-up and exit
@@ -186,7 +196,7 @@ void TForm1::FormCreate()
         m_designHeight = height();
         fitOnScreen();
     });
-    runReportingErrors([this] { setMessageListHeight(0); });
+    runReportingErrors([this] { collapseMessageList(); });
     runReportingErrors([this] { StringGrid1->setRowSelect(true); });
     runReportingErrors([this] {
         SelectedRows.clear();
@@ -217,8 +227,26 @@ void TForm1::runCommand(const std::function<void()>& command)
         return;
     }
     m_commandRunning = true;
-    const auto ended = qScopeGuard([this] { m_commandRunning = false; });
+    const auto ended = qScopeGuard([this] {
+        m_commandRunning = false;
+        if (m_closeAfterCommand) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
+    });
     runReportingErrors(command);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A long command is cancelled as Esc would, and the window closes when
+    // it has ended, so no download goes on behind a window that is gone.
+    if (m_runner.isRunning()) {
+        m_closeAfterCommand = true;
+        m_runner.cancel();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 std::function<void()> TForm1::reported(void (TForm1::*handler)())
@@ -272,7 +300,7 @@ void TForm1::ReadCSV()
     }
     const std::filesystem::path file = yomikura::catalogueFilePath(m_programFolder);
     yomikura::SearchIndex index;
-    const CatalogueLoadResult result = InputBlocker::run([&file, &loaded, &index] {
+    const CatalogueLoadResult result = m_runner.run([&file, &loaded, &index](std::stop_token) {
         const CatalogueLoadResult read = yomikura::ReadCSV(file, loaded);
         index = yomikura::SearchIndex(loaded);
         return read;
@@ -323,9 +351,32 @@ void TForm1::lockWidth()
 
 void TForm1::setMessageListHeight(int height)
 {
-    ListBox1->setFixedHeight(height);
+    const QList<int> sizes = MessageSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    MessageSplitter->setSizes({std::max(0, total - height), height});
     // Collapsed, the list is out of sight and out of the Tab order.
     ListBox1->setFocusPolicy(height > 0 ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+int TForm1::messageListHeight() const
+{
+    return MessageSplitter->sizes().value(1);
+}
+
+void TForm1::collapseMessageList()
+{
+    // The height the reader gave the list is kept for when it opens again.
+    if (const int shown = messageListHeight(); shown > 0) {
+        m_messageListOpenHeight = shown;
+    }
+    setMessageListHeight(0);
+}
+
+void TForm1::openMessageList()
+{
+    if (messageListHeight() == 0) {
+        setMessageListHeight(m_messageListOpenHeight);
+    }
 }
 
 void TForm1::Button4Click()
@@ -347,36 +398,33 @@ void TForm1::Button1Click()
         return;
     }
 
+    hideProgressText();
     ByteProgress progress;
-    std::atomic<bool> stop = false;
     const std::string server = m_server;
     yomikura::SearchIndex index;
-    CatalogueFetchResult fetched = InputBlocker::run(
-        [&] {
+    CatalogueFetchResult fetched = m_runner.run(
+        [&](std::stop_token stop) {
             CatalogueFetchResult result =
                 yomikura::fetchCatalogue(client, server, m_programFolder, m_catalogueGrid,
                                          [&](std::uint64_t received, std::optional<std::uint64_t> total) {
                                              progress.report(received, total);
-                                             return !stop;
+                                             return !stop.stop_requested();
                                          });
             if (result.fetched()) {
                 index = yomikura::SearchIndex(*result.catalogue);
             }
             return result;
         },
-        [&] { showByteProgress(progress); }, [&stop] { stop = true; });
+        [&] { showByteProgress(progress); });
     ProgressBar1->setRange(0, std::max(1, ProgressBar1->maximum()));
     ProgressBar1->setValue(0);
 
     if (!fetched.fetched()) {
-        m_dialogs.showMessage(Dialogs::programCaption(),
-                              QStringLiteral("作家別作品一覧取得に失敗しました。\r\n再度実行してください。"),
-                              Dialogs::Icon::Error);
+        tell(QStringLiteral("作家別作品一覧取得に失敗しました。\r\n再度実行してください。"),
+             Dialogs::Icon::Error);
         return;
     }
-    m_dialogs.showMessage(Dialogs::programCaption(),
-                          QStringLiteral("作家別作品一覧のダウンロードが完了しました。"),
-                          Dialogs::Icon::Information);
+    tell(QStringLiteral("作家別作品一覧のダウンロードが完了しました。"), Dialogs::Icon::Information);
     FileInfoGet();
     if (INFOSW.isEmpty()) {
         // The file was loaded before it replaced the old one: reading it
@@ -409,86 +457,133 @@ void TForm1::MenuItem1Click()
             Dialogs::Icon::Warning);
         return;
     }
-    ProgressBar1->setMaximum(static_cast<int>(works.size()));
+    startStoreProgress(works);
 
     yomikura::HttpClient client;
     yomikura::StoreProgress progress;
-    std::stop_source stop;
+    StoreRunReport report;
     const yomikura::WorkFolder folders(m_programFolder);
-    const std::vector<WorkOutcome> outcomes = InputBlocker::run(
-        [&] { return yomikura::storeWorks(works, folders, client, progress, stop.get_token()); },
-        [&] { showStoreProgress(progress); }, [&stop] { stop.request_stop(); });
+    const std::vector<WorkOutcome> outcomes = m_runner.run(
+        [&](std::stop_token stop) { return yomikura::storeWorks(works, folders, client, progress, stop); },
+        [&] { showStoreProgress(progress, works, report); });
 
-    const bool failed = std::any_of(outcomes.begin(), outcomes.end(), [](const WorkOutcome& done) {
-        return yomikura::isFailure(done.outcome);
-    });
-    if (failed) {
-        m_dialogs.showMessage(Dialogs::programCaption(), QStringLiteral("書庫格納時にエラーが発生しました。"),
-                              Dialogs::Icon::Error);
-        return;
+    m_runHeading = nullptr;
+    clearStoredMarks(outcomes);
+    if (report.cancelled() > 0) {
+        tell(QStringLiteral("書庫格納を中止しました。\r\n") + report.countsLine(),
+             Dialogs::Icon::Information);
+    } else if (report.failed() > 0) {
+        tell(QStringLiteral("書庫格納時にエラーが発生しました。\r\n") + report.countsLine(),
+             Dialogs::Icon::Error);
+    } else {
+        tell(QStringLiteral("選択した作品を書庫に格納しました。\r\n") + report.countsLine(),
+             Dialogs::Icon::Information);
     }
-    SelectedRows.clear();
-    showMarks();
-    m_dialogs.showMessage(Dialogs::programCaption(), QStringLiteral("選択した作品を書庫に格納しました。"),
-                          Dialogs::Icon::Information);
 }
 
-void TForm1::showStoreProgress(yomikura::StoreProgress& progress)
+void TForm1::startStoreProgress(const std::vector<MarkedWork>& works)
 {
-    ProgressBar1->setValue(static_cast<int>(progress.worksStarted()));
-    for (const WorkOutcome& done : progress.takeFinished()) {
-        if (yomikura::isFailure(done.outcome)) {
-            listFailure(storeFailureLine(done));
+    ProgressBar1->setRange(0, static_cast<int>(works.size()));
+    ProgressBar1->setValue(0);
+    ProgressBar1->setFormat(QStringLiteral("%v / %m"));
+    ProgressBar1->setTextVisible(true);
+    ProgressTitle->clear();
+    ProgressTitle->show();
+    showProgressText();
+    ListBox1->addItem(StoreRunReport::headingLine(QDateTime::currentDateTime(), works.size()));
+    m_runHeading = ListBox1->item(ListBox1->count() - 1);
+}
+
+void TForm1::hideProgressText()
+{
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleDescription(QString());
+    ProgressTitle->clear();
+    ProgressTitle->hide();
+}
+
+void TForm1::showStoreProgress(yomikura::StoreProgress& progress, const std::vector<MarkedWork>& works,
+                               StoreRunReport& report)
+{
+    const std::size_t started = progress.worksStarted();
+    if (started != static_cast<std::size_t>(ProgressBar1->value())) {
+        ProgressBar1->setValue(static_cast<int>(started));
+        showProgressText();
+        if (started >= 1 && started <= works.size()) {
+            ProgressTitle->setText(toQString(works[started - 1].title));
         }
     }
-}
-
-void TForm1::listFailure(const QString& line)
-{
-    setMessageListHeight(kMessageListOpenHeight);
-    ListBox1->addItem(line);
-    ListBox1->scrollToBottom();
-}
-
-QString TForm1::storeFailureLine(const WorkOutcome& done)
-{
-    const MarkedWork& work = done.work;
-    return storeFailurePrefix(done.outcome) + toQString(work.author) + u'-' + toQString(work.title) + u'-' +
-           toQString(work.subtitle);
-}
-
-QString TForm1::storeFailurePrefix(yomikura::StoreOutcome outcome)
-{
-    using yomikura::StoreOutcome;
-    switch (outcome) {
-    case StoreOutcome::NoAddress:
-        return QStringLiteral("ダウンロード対象外（ダウンロードURLがありません）：");
-    case StoreOutcome::FolderFailed:
-        return QStringLiteral("文庫保存フォルダがありません：");
-    case StoreOutcome::TlsFailed:
-        return QStringLiteral("OpenSSL 初期化失敗しました：");
-    case StoreOutcome::DownloadFailed:
-        return QStringLiteral("ダウンロード失敗しました：");
-    case StoreOutcome::UnpackFailed:
-        return QStringLiteral("展開に失敗しました：");
-    case StoreOutcome::MoveFailed:
-        return QStringLiteral("格納に失敗しました：");
-    case StoreOutcome::Cancelled:
-        return QStringLiteral("中止しました：");
-    case StoreOutcome::Stored:
-    case StoreOutcome::AlreadyStored:
-    case StoreOutcome::Skipped:
-        break;
+    QStringList failures;
+    for (const WorkOutcome& done : progress.takeFinished()) {
+        report.add(done);
+        if (yomikura::isFailure(done.outcome)) {
+            failures.append(StoreRunReport::failureLine(done));
+        }
     }
-    return {};
+    listMessages(failures);
+}
+
+void TForm1::showProgressText()
+{
+    // The bar's text is painted, not read out; its description carries the
+    // same words to a screen reader.
+    ProgressBar1->setAccessibleDescription(ProgressBar1->text());
+}
+
+void TForm1::clearStoredMarks(const std::vector<WorkOutcome>& outcomes)
+{
+    // Works that failed or were cancelled stay marked, so storing again
+    // retries just them.
+    const bool anyFailed = std::any_of(outcomes.begin(), outcomes.end(), [](const WorkOutcome& done) {
+        return yomikura::isFailure(done.outcome);
+    });
+    if (!anyFailed) {
+        SelectedRows.clear();
+    }
+    for (const WorkOutcome& done : outcomes) {
+        if (!yomikura::isFailure(done.outcome)) {
+            SelectedRows.erase(done.work.row);
+        }
+    }
+    showMarks();
+}
+
+void TForm1::listMessages(const QStringList& lines)
+{
+    if (lines.isEmpty()) {
+        return;
+    }
+    // One append and one scroll for the whole batch: a run of thousands of
+    // failures must not lay out and scroll the list once per line.
+    openMessageList();
+    ListBox1->addItems(lines);
+    if (m_runHeading) {
+        // Lines of earlier runs stay above; the run's first lines show
+        // from its heading on.
+        ListBox1->scrollToItem(m_runHeading, QAbstractItemView::PositionAtTop);
+        m_runHeading = nullptr;
+    } else {
+        ListBox1->scrollToBottom();
+    }
+}
+
+void TForm1::tell(const QString& text, Dialogs::Icon icon)
+{
+    // A window closed during the command is on its way out: no dialog keeps
+    // the program alive after the run has ended.
+    if (m_closeAfterCommand) {
+        return;
+    }
+    m_dialogs.showMessage(Dialogs::programCaption(), text, icon);
 }
 
 void TForm1::MenuItem3Click()
 {
+    hideProgressText();
     ProgressBar1->setMaximum(m_resultGrid.rowCount());
     const std::filesystem::path library = yomikura::WorkFolder(m_programFolder).libraryFolder();
     const std::unordered_set<std::string> stored =
-        InputBlocker::run([&library] { return yomikura::storedFileNames(library); });
+        m_runner.run([&library](std::stop_token) { return yomikura::storedFileNames(library); });
 
     const int removed = yomikura::removeStoredWorks(m_resultGrid, stored, SelectedRows).removed;
     if (removed > 0) {
@@ -506,7 +601,7 @@ void TForm1::MenuItem3Click()
             : QString::number(removed) +
                   QStringLiteral(
                       "件の作品が既にダウンロード済みです。\r\nこれら作品を抽出結果から除外しました。");
-    m_dialogs.showMessage(Dialogs::programCaption(), text, Dialogs::Icon::Information);
+    tell(text, Dialogs::Icon::Information);
 }
 
 int TForm1::extractedCountBefore(int removed) const
@@ -520,7 +615,8 @@ int TForm1::extractedCountBefore(int removed) const
 void TForm1::startList()
 {
     ProgressBar1->setValue(0);
-    setMessageListHeight(0);
+    hideProgressText();
+    collapseMessageList();
     // Marks designate works: the works of the old list are gone.
     SelectedRows.clear();
     LastSelectedRow = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandRunner.h"
+#include "Dialogs.h"
 #include "TForm1Ui.h"
 #include "grid/StringGrid.h"
 #include "search/SearchIndex.h"
@@ -16,7 +18,8 @@
 #include <string_view>
 #include <vector>
 
-class Dialogs;
+class QListWidgetItem;
+class StoreRunReport;
 class QLineEdit;
 class QMenu;
 class QPainter;
@@ -27,8 +30,8 @@ struct GridCell;
 namespace yomikura {
 struct CatalogueLoadResult;
 class StoreProgress;
+struct MarkedWork;
 struct WorkOutcome;
-enum class StoreOutcome;
 } // namespace yomikura
 
 // The program's one window. Every command is a handler of one of its
@@ -97,6 +100,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     void FormCreate();
     void FormDestroy();
@@ -145,10 +149,20 @@ private:
     void showCatalogue(yomikura::StringGrid& loaded, yomikura::SearchIndex index,
                        const yomikura::CatalogueLoadResult& result);
     void showByteProgress(const ByteProgress& progress);
-    void showStoreProgress(yomikura::StoreProgress& progress);
-    void listFailure(const QString& line);
-    static QString storeFailureLine(const yomikura::WorkOutcome& done);
-    static QString storeFailurePrefix(yomikura::StoreOutcome outcome);
+    void startStoreProgress(const std::vector<yomikura::MarkedWork>& works);
+    void showStoreProgress(yomikura::StoreProgress& progress, const std::vector<yomikura::MarkedWork>& works,
+                           StoreRunReport& report);
+    void showProgressText();
+    void hideProgressText();
+    void clearStoredMarks(const std::vector<yomikura::WorkOutcome>& outcomes);
+    // Adds a batch of lines to the message list, opening it if needed.
+    void listMessages(const QStringList& lines);
+    int messageListHeight() const;
+    void collapseMessageList();
+    void openMessageList();
+    // The closing message of a command under the program's caption; none
+    // when the window was closed during the command.
+    void tell(const QString& text, Dialogs::Icon icon);
     int extractedCountBefore(int removed) const;
 
     void toggleMark(int row);
@@ -174,7 +188,15 @@ private:
     // Folded forms of the searched columns, made with each catalogue load.
     yomikura::SearchIndex m_searchIndex;
 
+    CommandRunner m_runner;
     bool m_commandRunning = false;
+    // The window was closed during a command: it closes when that has ended.
+    bool m_closeAfterCommand = false;
+    // The heading line of the store run under way, until its first failure
+    // has been listed.
+    QListWidgetItem* m_runHeading = nullptr;
+    // The message list's height when it opens: the reader's last, once set.
+    int m_messageListOpenHeight = 50;
     // The row a keyboard-opened or right-clicked menu is for, until it shows.
     std::optional<int> m_menuRow;
     int m_sortColumn = -1;

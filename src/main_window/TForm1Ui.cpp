@@ -30,13 +30,13 @@ constexpr int kClientWidth = 1004;
 constexpr int kClientHeight = 676;
 constexpr int kPanel1Height = 132;
 constexpr int kProgressBarHeight = 20;
-constexpr int kMessageListDesignHeight = 31;
 constexpr int kSplitterHeight = 6;
 constexpr int kCatalogueGridHeight = 114;
 constexpr int kCatalogueGridMinimumHeight = 30;
 constexpr int kMenuPictureCount = 9;
 // The timer starts at the fast auto-scroll pace; the menu items set it anew.
 constexpr int kTimer1Interval = 50;
+constexpr int kProgressTitleWidth = 400;
 constexpr int kResultMenuPictureSize = 48;
 constexpr int kCatalogueMenuPictureSize = 46;
 const QColor kLogoPanelColour(3, 233, 252);
@@ -180,6 +180,14 @@ void TForm1Ui::setupUi(QMainWindow* form, StringGrid& resultGrid, StringGrid& ca
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(kProgressBarHeight);
+    ProgressTitle = new QLabel(client);
+    ProgressTitle->setObjectName(QStringLiteral("ProgressTitle"));
+    ProgressTitle->setFixedHeight(kProgressBarHeight);
+    ProgressTitle->setMaximumWidth(kProgressTitleWidth);
+    // Its text is its accessible name, so a screen reader hears each title.
+    ProgressTitle->setAccessibleDescription(QStringLiteral("処理中の作品"));
+    // Only a store run names a work; otherwise the bar has the whole width.
+    ProgressTitle->hide();
 
     buildGridArea(client, resultGrid, catalogueGrid);
 
@@ -187,7 +195,12 @@ void TForm1Ui::setupUi(QMainWindow* form, StringGrid& resultGrid, StringGrid& ca
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Panel1);
-    layout->addWidget(ProgressBar1);
+    auto* progressLine = new QHBoxLayout;
+    progressLine->setContentsMargins(0, 0, 0, 0);
+    progressLine->setSpacing(4);
+    progressLine->addWidget(ProgressBar1, 1);
+    progressLine->addWidget(ProgressTitle);
+    layout->addLayout(progressLine);
     layout->addWidget(Panel2, 1);
 
     buildMenus(form);
@@ -300,19 +313,28 @@ void TForm1Ui::buildGridArea(QWidget* client, StringGrid& resultGrid, StringGrid
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(kSplitterHeight);
 
-    auto* resultArea = new QWidget(Splitter1);
-    resultArea->setObjectName(QStringLiteral("ResultArea"));
-    StringGrid1 = new StringGridView(resultGrid, resultArea);
+    // The message list sits under the result grid behind a splitter of its
+    // own, so the reader can make it as tall as a long run's lines need.
+    MessageSplitter = new QSplitter(Qt::Vertical, Splitter1);
+    MessageSplitter->setObjectName(QStringLiteral("ResultArea"));
+    MessageSplitter->setHandleWidth(kSplitterHeight);
+    StringGrid1 = new StringGridView(resultGrid, MessageSplitter);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    ListBox1 = new QListWidget(resultArea);
+    ListBox1 = new QListWidget(MessageSplitter);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setFixedHeight(kMessageListDesignHeight);
+    // Any height the reader or the program gives it, down to none: the
+    // toolkit's idea of a list's least height does not hold it open.
+    ListBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    // Lines can be selected and copied (Ctrl+C) to be kept or sent on.
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     setBoxBackground(ListBox1, ListBox1->palette().color(QPalette::Window));
-    auto* resultLayout = new QVBoxLayout(resultArea);
-    resultLayout->setContentsMargins(0, 0, 0, 0);
-    resultLayout->setSpacing(0);
-    resultLayout->addWidget(StringGrid1, 1);
-    resultLayout->addWidget(ListBox1);
+    MessageSplitter->addWidget(StringGrid1);
+    MessageSplitter->addWidget(ListBox1);
+    MessageSplitter->setStretchFactor(0, 1);
+    MessageSplitter->setStretchFactor(1, 0);
+    MessageSplitter->setCollapsible(0, false);
+    MessageSplitter->setCollapsible(1, true);
+    auto* resultArea = MessageSplitter;
 
     StringGrid2 = new StringGridView(catalogueGrid, Splitter1);
     StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
@@ -427,6 +449,7 @@ void TForm1Ui::setAccessibleNames()
         {ProgressBar1, QStringLiteral("進行状況")},
         {Panel2, QStringLiteral("一覧")},
         {Splitter1, QStringLiteral("一覧の境界")},
+        {MessageSplitter, QStringLiteral("メッセージの境界")},
         {StringGrid1, QStringLiteral("抽出結果")},
         {ListBox1, QStringLiteral("メッセージ")},
         {StringGrid2, QStringLiteral("作家別作品一覧表")},

@@ -60,8 +60,11 @@ protected:
     QPushButton* Button4 = nullptr;
     QLabel* Panel7 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // The title of the work a store run is at, beside the progress bar.
+    QLabel* ProgressTitle = nullptr;
     QFrame* Panel2 = nullptr;
     QSplitter* Splitter1 = nullptr;
+    QSplitter* MessageSplitter = nullptr;
     StringGridView* StringGrid1 = nullptr;
     QListWidget* ListBox1 = nullptr;
     StringGridView* StringGrid2 = nullptr;

@@ -39,7 +39,7 @@ private slots:
         StringGridView* view = window.catalogueView();
         view->setRow(1);
 
-        window.control<QAction>("MenuItem12")->trigger();
+        window.choose("MenuItem12");
         QVERIFY(timer(window)->isActive());
         QCOMPARE(timer(window)->interval(), 50);
 
@@ -72,13 +72,13 @@ private slots:
         const int top = view->topRow();
         const int row = view->row();
 
-        window.control<QAction>("MenuItem13")->trigger();
+        window.choose("MenuItem13");
         QVERIFY(timer(window)->isActive());
         QCOMPARE(timer(window)->interval(), 200);
         QCOMPARE(view->topRow(), top);
         QCOMPARE(view->row(), row);
 
-        window.control<QAction>("MenuItem12")->trigger();
+        window.choose("MenuItem12");
         QCOMPARE(timer(window)->interval(), 50);
         QCOMPARE(view->topRow(), top);
         tick(window, 1);

@@ -231,6 +231,13 @@ struct Window
         form = std::make_unique<TForm1>(fromPath(where.program()), dialogs);
     }
 
+    // Chooses a menu item and runs the command it posted to its end.
+    void choose(const char* item) const
+    {
+        form->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
+    }
+
     QString box(const char* name) const
     {
         return form->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
@@ -512,9 +519,9 @@ private:
     static void storeAll(Window& window, const std::vector<MarkedWork>& works)
     {
         showInResultGrid(*window.form, works);
-        window.form->findChild<QAction*>("MenuItem9")->trigger();
+        window.choose("MenuItem9");
         const Watchdog watchdog("the store command", kReturnLimit);
-        window.form->findChild<QAction*>("MenuItem1")->trigger();
+        window.choose("MenuItem1");
     }
 
     static QStringList listedLines(const Window& window)

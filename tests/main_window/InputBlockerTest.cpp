@@ -94,28 +94,6 @@ private slots:
         QVERIFY(fired);
     }
 
-    void runReturnsTheResultAndKeepsTheWindowPainted()
-    {
-        Panel panel;
-        std::atomic<bool> release = false;
-        const int before = panel.canvas->paints;
-        QTimer::singleShot(0, panel.canvas, [&panel] { panel.canvas->update(); });
-        QTimer::singleShot(30, panel.canvas, [&release] { release = true; });
-        QSignalSpy clicks(panel.button, &QPushButton::clicked);
-        QTimer::singleShot(10, panel.button, [&panel] { QTest::mouseClick(panel.button, Qt::LeftButton); });
-
-        const int result = InputBlocker::run([&release] {
-            while (!release) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            return 42;
-        });
-
-        QCOMPARE(result, 42);
-        QVERIFY(panel.canvas->paints > before);
-        QCOMPARE(clicks.count(), 0);
-    }
-
     // A message box opened while a command holds the blocker (an error
     // report, a dialog of the command itself) must still take its answer, or
     // the program would hang with the box open.
@@ -138,81 +116,6 @@ private slots:
         boxClosed = box.exec() == QMessageBox::Ok;
         QVERIFY(boxClosed);
         QCOMPARE(clicks.count(), 0);
-    }
-
-    void escapeDuringARunReachesTheCommandOnly()
-    {
-        Panel panel;
-        // The window binds Esc to a shortcut of its own, which takes the key
-        // before it arrives as a key press.
-        QShortcut windowEscape(QKeySequence(Qt::Key_Escape), &panel.window);
-        QSignalSpy windowEscapes(&windowEscape, &QShortcut::activated);
-        std::atomic<bool> stop = false;
-        int ticks = 0;
-        QTimer::singleShot(20, panel.box, [&panel] {
-            panel.box->setFocus();
-            QTest::keyClick(panel.box, Qt::Key_Escape);
-            QTest::keyClicks(panel.box, "abc");
-        });
-        const int result = InputBlocker::run(
-            [&stop] {
-                int waited = 0;
-                while (!stop && waited < 5000) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    waited += 2;
-                }
-                return stop ? 1 : 0;
-            },
-            [&ticks] { ++ticks; }, [&stop] { stop = true; });
-        QCOMPARE(result, 1);
-        QVERIFY(ticks >= 1);
-        QVERIFY(panel.box->text().isEmpty());
-        QCOMPARE(windowEscapes.count(), 0);
-    }
-
-    // What the work reports is shown on the window's thread at each tick,
-    // and once more after the work has ended, so the last report is never
-    // lost.
-    void ticksShowTheWorksProgressOnTheWindowThread()
-    {
-        Panel panel;
-        std::atomic<int> reported = 0;
-        std::vector<int> seen;
-        const QThread* windowThread = QThread::currentThread();
-        bool allOnWindowThread = true;
-        InputBlocker::run(
-            [&reported] {
-                for (int step = 1; step <= 5; ++step) {
-                    reported = step;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                return 0;
-            },
-            [&] {
-                allOnWindowThread = allOnWindowThread && QThread::currentThread() == windowThread;
-                if (seen.empty() || seen.back() != reported) {
-                    seen.push_back(reported);
-                }
-            });
-        QVERIFY(allOnWindowThread);
-        QVERIFY(seen.size() >= 2);
-        QCOMPARE(seen.back(), 5);
-    }
-
-    void runPassesTheErrorOn()
-    {
-        bool thrown = false;
-        try {
-            InputBlocker::run([]() -> int { throw std::runtime_error("読めません"); });
-        } catch (const std::runtime_error& error) {
-            thrown = QString::fromUtf8(error.what()) == QString("読めません");
-        }
-        QVERIFY(thrown);
-        // The blocker is gone with the error: input reaches widgets again.
-        Panel panel;
-        QSignalSpy clicks(panel.button, &QPushButton::clicked);
-        QTest::mouseClick(panel.button, Qt::LeftButton);
-        QCOMPARE(clicks.count(), 1);
     }
 };
 

@@ -180,7 +180,7 @@ private slots:
         auto* menu = window.control<QMenu>("PopupMenu2");
         menu->popup(window.pointer);
         QCOMPARE(window.form->grid2Cnt(), 2);
-        window.control<QAction>("MenuItem2")->trigger();
+        window.choose("MenuItem2");
         menu->close();
 
         QCOMPARE(window.control<QLineEdit>("Edit2")->text(), QString("アーヴィングワシントン"));
@@ -197,7 +197,7 @@ private slots:
         auto* menu = window.control<QMenu>("PopupMenu2");
         menu->popup(window.pointer);
         QCOMPARE(window.form->grid2Cnt(), 0);
-        window.control<QAction>("MenuItem2")->trigger();
+        window.choose("MenuItem2");
         menu->close();
 
         QCOMPARE(window.control<QLineEdit>("Edit2")->text(), QString("作者名"));
@@ -217,7 +217,7 @@ private slots:
         auto* menu = window.control<QMenu>("PopupMenu1");
         menu->popup(window.pointer);
         QCOMPARE(window.form->grid1Cnt(), 7);
-        window.control<QAction>("MenuItem4")->trigger();
+        window.choose("MenuItem4");
         menu->close();
 
         QCOMPARE(window.control<QLineEdit>("Edit2")->text(), QString("芥川竜之介"));

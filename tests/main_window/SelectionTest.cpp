@@ -192,7 +192,7 @@ private slots:
         window.form->StringGrid1DblClick();
         QCOMPARE(window.form->lastSelectedRow(), 2);
 
-        window.control<QAction>("MenuItem9")->trigger();
+        window.choose("MenuItem9");
         std::set<int> all;
         for (int row = 1; row <= 11; ++row) {
             all.insert(row);
@@ -200,12 +200,12 @@ private slots:
         QCOMPARE(window.form->selectedRows(), all);
         QCOMPARE(window.form->lastSelectedRow(), 2);
 
-        window.control<QAction>("MenuItem10")->trigger();
+        window.choose("MenuItem10");
         QVERIFY(window.form->selectedRows().empty());
         QCOMPARE(window.form->lastSelectedRow(), 2);
 
         listAuthor(window, "夏目");
-        window.control<QAction>("MenuItem9")->trigger();
+        window.choose("MenuItem9");
         QVERIFY(window.form->selectedRows().empty());
     }
 
@@ -241,7 +241,7 @@ private slots:
         doubleClickRow(window, 2);
         doubleClickRow(window, 5);
         StringGridView* view = window.resultView();
-        view->setRow(3); // the cursor row is drawn like any other
+        view->setRow(3);    // the cursor row is drawn like any other
         view->clearFocus(); // and without focus the cursor has no frame
 
         const QImage picture = pictureOf(*view);
@@ -282,7 +282,7 @@ private slots:
         listEverything(window);
         StringGridView* view = window.resultView();
 
-        window.control<QAction>("MenuItem7")->trigger();
+        window.choose("MenuItem7");
 
         QCOMPARE(view->row(), kSampleWorks);
         const QRect last = view->visualRect(view->model()->index(kSampleWorks - 1, 0));
@@ -300,7 +300,7 @@ private slots:
         StringGridView* view = window.resultView();
         window.form->MenuItem7Click();
 
-        window.control<QAction>("MenuItem6")->trigger();
+        window.choose("MenuItem6");
 
         QCOMPARE(view->topRow(), 1);
         QCOMPARE(view->leftCol(), 1);

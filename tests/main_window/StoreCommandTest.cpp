@@ -2,14 +2,23 @@
 #include "WindowTestSupport.h"
 #include "ZipWriter.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSplitter>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,18 +69,29 @@ private:
     static void listAndMarkAll(WindowUnderTest& window, const std::vector<Work>& works)
     {
         showInResultGrid(*window.form, works);
-        window.control<QAction>("MenuItem9")->trigger();
+        window.choose("MenuItem9");
     }
 
-    static void store(WindowUnderTest& window) { window.control<QAction>("MenuItem1")->trigger(); }
+    static void store(WindowUnderTest& window) { window.choose("MenuItem1"); }
 
-    static QStringList listedLines(const WindowUnderTest& window)
+    // Every line of the message list, each run's heading included.
+    static QStringList allLines(const WindowUnderTest& window)
     {
         QStringList lines;
         const auto* list = window.control<QListWidget>("ListBox1");
         for (int i = 0; i < list->count(); ++i) {
             lines << list->item(i)->text();
         }
+        return lines;
+    }
+
+    static bool isHeading(const QString& line) { return line.startsWith(QStringLiteral("■ ")); }
+
+    // The lines of failed works, without the runs' headings.
+    static QStringList listedLines(const WindowUnderTest& window)
+    {
+        QStringList lines = allLines(window);
+        lines.removeIf(isHeading);
         return lines;
     }
 
@@ -131,7 +151,8 @@ private slots:
         QVERIFY(fs::is_empty(window.folder.workFolder()));
 
         QCOMPARE(window.dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(window.dialogs.messages[0].text, QString("選択した作品を書庫に格納しました。"));
+        QCOMPARE(window.dialogs.messages[0].text,
+                 QString("選択した作品を書庫に格納しました。\r\n格納 2 件、失敗 0 件"));
         QCOMPARE(window.dialogs.messages[0].icon, Dialogs::Icon::Information);
         QVERIFY(window.form->selectedRows().empty());
         auto* bar = window.control<QProgressBar>("ProgressBar1");
@@ -173,9 +194,15 @@ private slots:
         QVERIFY(fs::is_empty(window.folder.workFolder()));
 
         QCOMPARE(window.dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(window.dialogs.messages[0].text, QString("書庫格納時にエラーが発生しました。"));
+        QCOMPARE(window.dialogs.messages[0].text,
+                 QString("書庫格納時にエラーが発生しました。\r\n格納 1 件、失敗 5 件"));
         QCOMPARE(window.dialogs.messages[0].icon, Dialogs::Icon::Error);
-        QCOMPARE(window.form->selectedRows(), marked);
+        // The failed works stay marked, to be stored again; the stored one
+        // and the row without an author do not.
+        std::set<int> failed = marked;
+        failed.erase(6);
+        failed.erase(7);
+        QCOMPARE(window.form->selectedRows(), failed);
     }
 
     // The reader presses Esc while a transfer hangs: it is cancelled at
@@ -196,7 +223,9 @@ private slots:
         QStringList linesWhenStopped;
         QTimer poll;
         connect(&poll, &QTimer::timeout, &poll, [&] {
-            if (bar->value() == 2) {
+            // The failure of the first work may be reported just after the
+            // second has started: the snapshot waits for both.
+            if (bar->value() == 2 && !listedLines(window).isEmpty()) {
                 poll.stop();
                 linesWhenStopped = listedLines(window);
                 QTest::keyClick(window.form.get(), Qt::Key_Escape);
@@ -216,7 +245,10 @@ private slots:
         };
         QCOMPARE(listedLines(window), expected);
         QVERIFY(!fs::exists(window.folder.libraryFolder() / "作者C"));
-        QCOMPARE(window.dialogs.messages.back().text, QString("書庫格納時にエラーが発生しました。"));
+        // A cancel the reader asked for is no error.
+        QCOMPARE(window.dialogs.messages.back().text,
+                 QString("書庫格納を中止しました。\r\n格納 0 件、失敗 1 件、中止 2 件"));
+        QCOMPARE(window.dialogs.messages.back().icon, Dialogs::Icon::Information);
         QCOMPARE(window.form->selectedRows().size(), std::size_t{3});
     }
 
@@ -254,6 +286,163 @@ private slots:
         store(window);
         QCOMPARE(readBytes(stored), std::string("earlier copy"));
         QCOMPARE(window.dialogs.messages.back().icon, Dialogs::Icon::Information);
+    }
+
+    // Each run starts with a heading (its time and number of works) below
+    // the lines of earlier runs, and the run's first lines show from it on.
+    void eachRunStartsWithAHeadingScrolledIntoView()
+    {
+        WindowUnderTest window;
+        window.show();
+        const Work first{"作者A", "一", "", ""};
+        const Work second{"作者B", "二", "", ""};
+        const Work third{"作者C", "三", "", ""};
+        listAndMarkAll(window, {first});
+        store(window);
+        listAndMarkAll(window, {second, third});
+        store(window);
+
+        const QStringList lines = allLines(window);
+        QCOMPARE(lines.size(), 5);
+        const QRegularExpression heading(
+            QStringLiteral("^■ \\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}:\\d{2}　書庫格納 (\\d+) 件$"));
+        QCOMPARE(heading.match(lines[0]).captured(1), QString("1"));
+        QCOMPARE(lines[1], line("ダウンロード対象外（ダウンロードURLがありません）：", first));
+        QCOMPARE(heading.match(lines[2]).captured(1), QString("2"));
+        QCOMPARE(lines[3], line("ダウンロード対象外（ダウンロードURLがありません）：", second));
+
+        auto* list = window.control<QListWidget>("ListBox1");
+        QTRY_COMPARE(list->indexAt(QPoint(2, 2)).row(), 2);
+    }
+
+    // The reader sizes the list with its splitter; later runs and lists
+    // keep that size rather than the design one.
+    void theMessageListKeepsTheHeightTheReaderGaveIt()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAndMarkAll(window, {{"作者A", "一", "", ""}});
+        store(window);
+        auto* list = window.control<QListWidget>("ListBox1");
+        auto* splitter = window.control<QSplitter>("ResultArea");
+        const QList<int> sizes = splitter->sizes();
+        splitter->setSizes({sizes[0] + sizes[1] - 200, 200});
+        QCOMPARE(list->height(), 200);
+
+        window.control<QLineEdit>("Edit2")->setText("芥川");
+        window.form->Button2Click();
+        QCOMPARE(list->height(), 0);
+        listAndMarkAll(window, {{"作者B", "二", "", ""}});
+        store(window);
+        QCOMPARE(list->height(), 200);
+    }
+
+    void messageLinesCanBeSelectedAndCopied()
+    {
+        WindowUnderTest window;
+        window.show();
+        const Work failed{"作者A", "一", "", ""};
+        listAndMarkAll(window, {failed});
+        store(window);
+        auto* list = window.control<QListWidget>("ListBox1");
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 line("ダウンロード対象外（ダウンロードURLがありません）：", failed));
+    }
+
+    // Two thousand failures reach the list in batches: one insertion (and
+    // one scroll) per batch, never one per line.
+    void thousandsOfFailuresAreListedInBatches()
+    {
+        WindowUnderTest window;
+        window.show();
+        std::vector<Work> works;
+        for (int i = 0; i < 2000; ++i) {
+            works.push_back({"作者" + std::to_string(i), "題名", "", ""});
+        }
+        listAndMarkAll(window, works);
+        auto* list = window.control<QListWidget>("ListBox1");
+        QSignalSpy inserts(list->model(), &QAbstractItemModel::rowsInserted);
+        store(window);
+
+        QStringList expected;
+        for (const Work& work : works) {
+            expected << line("ダウンロード対象外（ダウンロードURLがありません）：", work);
+        }
+        QCOMPARE(listedLines(window), expected);
+        int largestBatch = 0;
+        for (const QList<QVariant>& insert : inserts) {
+            largestBatch = std::max(largestBatch, insert.at(2).toInt() - insert.at(1).toInt() + 1);
+        }
+        QVERIFY2(inserts.count() < 2001, "the lines were inserted one by one");
+        QVERIFY(largestBatch > 1);
+        QCOMPARE(window.dialogs.messages.back().text,
+                 QString("書庫格納時にエラーが発生しました。\r\n格納 0 件、失敗 2000 件"));
+    }
+
+    // The bar reads "n / m" and the title of the work under way stands
+    // beside it, both heard by a screen reader.
+    void theProgressNamesTheCountAndTheWorkToScreenReaders()
+    {
+        WindowUnderTest window;
+        window.show();
+        const std::vector<Work> works = {
+            {"芥川竜之介", "蜜柑", "", servedWork("mikan")},
+            {"芥川竜之介", "ある日の大石内蔵助", "上", servedWork("oishi")},
+        };
+        listAndMarkAll(window, works);
+        auto* bar = window.control<QProgressBar>("ProgressBar1");
+        auto* title = window.control<QLabel>("ProgressTitle");
+        QString barText;
+        QString heardCount;
+        QString heardTitle;
+        window.dialogs.onShow = [&] {
+            barText = bar->text();
+            heardCount = QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Description);
+            heardTitle = QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name);
+        };
+        store(window);
+        window.dialogs.onShow = nullptr;
+        QCOMPARE(barText, QString("2 / 2"));
+        QCOMPARE(heardCount, QString("2 / 2"));
+        QCOMPARE(heardTitle, QString("ある日の大石内蔵助"));
+
+        // A list command takes the bar back to a bare bar.
+        window.control<QLineEdit>("Edit2")->setText("芥川");
+        window.form->Button2Click();
+        QVERIFY(!bar->isTextVisible());
+        QVERIFY(!title->isVisible());
+    }
+
+    // Closing the window mid-run cancels as Esc does, shows no dialog, and
+    // closes the window once the run has ended.
+    void closingTheWindowCancelsTheRunAndClosesAfterIt()
+    {
+        WindowUnderTest window;
+        window.show();
+        const TestServer& server = TestServer::instance();
+        const std::vector<Work> works = {
+            {"作者A", "止まる", "", server.url("/stall/work.zip")},
+            {"作者B", "残り", "", servedWork("b")},
+        };
+        listAndMarkAll(window, works);
+        auto* bar = window.control<QProgressBar>("ProgressBar1");
+        bool closeRefused = false;
+        connect(bar, &QProgressBar::valueChanged, window.form.get(), [&](int value) {
+            if (value == 1) {
+                closeRefused = !window.form->close();
+            }
+        });
+        store(window);
+
+        QVERIFY(closeRefused);
+        const QStringList expected = {line("中止しました：", works[0]), line("中止しました：", works[1])};
+        QCOMPARE(listedLines(window), expected);
+        QVERIFY(window.dialogs.messages.empty());
+        QVERIFY(!fs::exists(window.folder.libraryFolder() / "作者B"));
+        QTRY_VERIFY(!window.form->isVisible());
     }
 };
 

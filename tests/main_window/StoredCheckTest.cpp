@@ -49,7 +49,7 @@ private:
         window.resultView()->gridChanged();
     }
 
-    static void check(WindowUnderTest& window) { window.control<QAction>("MenuItem3")->trigger(); }
+    static void check(WindowUnderTest& window) { window.choose("MenuItem3"); }
 
     static QStringList numbers(WindowUnderTest& window)
     {

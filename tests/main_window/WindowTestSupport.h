@@ -8,6 +8,8 @@
 #include "StringGridView.h"
 #include "TForm1.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -110,6 +112,15 @@ struct WindowUnderTest
             qFatal("no control %s", name);
         }
         return found;
+    }
+
+    // Chooses a menu item as a click or Return on it does. The item only
+    // posts its command; the command runs here, to its end, from the posted
+    // event, as it would from the event loop.
+    void choose(const char* item) const
+    {
+        control<QAction>(item)->trigger();
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
     }
 
     StringGridView* resultView() const { return control<StringGridView>("StringGrid1"); }
