@@ -42,6 +42,7 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <malloc.h>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -182,16 +183,11 @@ void TForm1::wireEvents()
 
 void TForm1::FormCreate()
 {
-    // The catalogue load lets events through while it runs; no command may
-    // start on a half-built window.
+    // No command may start on a half-built window, nor before the catalogue
+    // has been loaded behind it.
     m_commandRunning = true;
-    const auto ended = qScopeGuard([this] { m_commandRunning = false; });
     runReportingErrors([this] { setColumnWidths(); });
     runReportingErrors([this] { SetGridMenu(); });
-    runReportingErrors([this] { FileInfoGet(); });
-    if (INFOSW.isEmpty()) {
-        runReportingErrors([this] { ReadCSV(); });
-    }
     runReportingErrors([this] {
         m_designHeight = height();
         fitOnScreen();
@@ -203,6 +199,25 @@ void TForm1::FormCreate()
         LastSelectedRow = -1;
     });
     runReportingErrors([this] { yomikura::WorkFolder(m_programFolder).createHidden(); });
+    // The window is shown at once, as fast as with no catalogue; the file is
+    // checked and loaded from the event loop, over the shown window.
+    QMetaObject::invokeMethod(this, &TForm1::loadCatalogueAtStart, Qt::QueuedConnection);
+}
+
+void TForm1::loadCatalogueAtStart()
+{
+    const auto ended = qScopeGuard([this] {
+        m_commandRunning = false;
+        m_startingUp = false;
+        emit startUpFinished();
+        if (m_closeAfterCommand) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
+    });
+    runReportingErrors([this] { FileInfoGet(); });
+    if (INFOSW.isEmpty()) {
+        runReportingErrors([this] { ReadCSV(); });
+    }
     // Without a catalogue the reader's first step is 再取得; otherwise a search.
     (INFOSW.isEmpty() ? static_cast<QWidget*>(Edit2) : Button1)->setFocus();
 }
@@ -431,6 +446,10 @@ void TForm1::Button1Click()
         // again would give the same grid.
         showCatalogue(*fetched.catalogue, std::move(index), fetched.load);
     }
+    // The old catalogue's many small cells go back to the system now, not
+    // when the heap happens to shrink.
+    fetched.catalogue.reset();
+    malloc_trim(0);
 }
 
 void TForm1::showByteProgress(const ByteProgress& progress)

@@ -47,9 +47,10 @@ public:
     using PointerPosition = std::function<QPoint()>;
     using Today = std::function<std::chrono::year_month_day()>;
 
-    // Starts up at once (FormCreate): any message of the start-up is shown
-    // before the window is. programFolder holds the catalogue file and the
-    // library folder.
+    // Builds the window at once (FormCreate); the catalogue file is checked
+    // and loaded from the event loop, so the window shows first and any
+    // message of that step comes over it. programFolder holds the catalogue
+    // file and the library folder.
     TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -65,6 +66,12 @@ public:
     int grid1Cnt() const { return Grid1CNT; }
     int grid2Cnt() const { return Grid2CNT; }
     const QString& infoSw() const { return INFOSW; }
+    // Until the catalogue has been checked and loaded behind the shown
+    // window; commands are dropped meanwhile.
+    bool startingUp() const { return m_startingUp; }
+
+signals:
+    void startUpFinished();
 
 public slots:
     // Catalogue download, storing and the stored-works check.
@@ -114,6 +121,7 @@ protected:
 
 private:
     void wireEvents();
+    void loadCatalogueAtStart();
 
     // Runs a command or a step of the start-up and reports its error, if any,
     // with the standard error report. The start-up goes on after a failed
@@ -190,6 +198,7 @@ private:
 
     CommandRunner m_runner;
     bool m_commandRunning = false;
+    bool m_startingUp = true;
     // The window was closed during a command: it closes when that has ended.
     bool m_closeAfterCommand = false;
     // The heading line of the store run under way, until its first failure

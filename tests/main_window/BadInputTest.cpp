@@ -229,6 +229,7 @@ struct Window
     {
         const Watchdog watchdog(step, kReturnLimit);
         form = std::make_unique<TForm1>(fromPath(where.program()), dialogs);
+        finishStartUp(*form);
     }
 
     // Chooses a menu item and runs the command it posted to its end.

@@ -80,6 +80,7 @@ private slots:
         ProgramFolder folder;
         folder.addCatalogue();
         TForm1 form(folder.path(), *applicationDialogs);
+        finishStartUp(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* view = form.findChild<StringGridView*>("StringGrid1");

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -74,6 +75,7 @@ private slots:
         setModified(folder.cataloguePath(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         RecordingDialogs dialogs;
         TForm1 form(folder.path(), dialogs);
+        finishStartUp(form);
 
         QVERIFY(dialogs.messages.empty());
         QVERIFY(form.infoSw().isEmpty());
@@ -95,31 +97,58 @@ private slots:
         setModified(folder.cataloguePath(), QDateTime(QDate(2024, 12, 31), QTime(0, 0, 0)));
         RecordingDialogs dialogs;
         TForm1 form(folder.path(), dialogs);
+        finishStartUp(form);
 
         QCOMPARE(form.findChild<QLineEdit*>("Edit3")->text(), QString("2024/12/31"));
     }
 
-    void withoutCatalogueTheMessageComesBeforeTheWindow()
+    // The window is shown first; the missing-catalogue message comes over
+    // it, so the 再取得 button it names is in sight.
+    void withoutCatalogueTheMessageComesOverTheShownWindow()
     {
         ProgramFolder folder;
         RecordingDialogs dialogs;
-        bool windowShownAtMessage = true;
+        bool windowShownAtMessage = false;
         dialogs.onShow = [&] {
-            windowShownAtMessage = false;
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 const bool isShownWindow = qobject_cast<TForm1*>(widget) != nullptr && widget->isVisible();
                 windowShownAtMessage = windowShownAtMessage || isShownWindow;
             }
         };
         TForm1 form(folder.path(), dialogs);
+        QVERIFY(dialogs.messages.empty());
+        form.show();
+        QTRY_COMPARE(dialogs.messages.size(), std::size_t(1));
 
-        QCOMPARE(dialogs.messages.size(), std::size_t(1));
         QCOMPARE(dialogs.messages[0].caption, QString("青空文庫"));
         QCOMPARE(dialogs.messages[0].text,
                  QString("作家別作品一覧情報ファイルが存在しません。\r\n再取得してください・・・"));
         QCOMPARE(dialogs.messages[0].icon, Dialogs::Icon::Error);
-        QVERIFY(!windowShownAtMessage);
+        QVERIFY(windowShownAtMessage);
         QCOMPARE(form.infoSw(), QString("NG"));
+    }
+
+    // The catalogue loads behind the shown window: built, the window holds
+    // the design rows; the grid is filled once the event loop has run the
+    // load, and a command given meanwhile is dropped.
+    void theCatalogueLoadsAfterTheWindowIsShown()
+    {
+        ProgramFolder folder;
+        folder.addCatalogue();
+        RecordingDialogs dialogs;
+        TForm1 form(folder.path(), dialogs);
+        QVERIFY(form.startingUp());
+        QCOMPARE(form.catalogueGrid().rowCount(), 10);
+        QSignalSpy finished(&form, &TForm1::startUpFinished);
+        form.findChild<QLineEdit*>("Edit2")->setText("芥川");
+        form.findChild<QPushButton*>("Button2")->click();
+        form.show();
+        QVERIFY(finished.count() == 1 || finished.wait());
+        QVERIFY(!form.startingUp());
+        QCOMPARE(form.catalogueGrid().rowCount(), kSampleWorks + 1);
+        QCOMPARE(form.findChild<QLineEdit*>("Edit5")->text(), QString("57"));
+        QCOMPARE(form.resultGrid().rowCount(), 1);
+        QVERIFY(dialogs.messages.empty());
     }
 
     void withoutCatalogueTheGridsKeepTheirDesignRows()
@@ -517,6 +546,7 @@ private slots:
         writeFile(folder.libraryFolder() / ".hidden", "notes\r\nold");
         RecordingDialogs dialogs;
         TForm1 form(folder.path(), dialogs);
+        finishStartUp(form);
         QCOMPARE(readFile(folder.libraryFolder() / ".hidden"), std::string("notes\r\nold\ntemp\n"));
     }
 
@@ -528,6 +558,7 @@ private slots:
         std::filesystem::create_symlink("/proc/self/mem", toPath(folder.cataloguePath()));
         RecordingDialogs dialogs;
         TForm1 form(folder.path(), dialogs);
+        finishStartUp(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 

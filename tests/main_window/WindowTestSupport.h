@@ -85,6 +85,15 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Runs the window's start-up to its end: the catalogue check and load that
+// the window posts to the event loop, to run behind the shown window.
+inline void finishStartUp(TForm1& form)
+{
+    if (form.startingUp()) {
+        QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
+    }
+}
+
 // A window over its own program folder, with the message recorder in place.
 struct WindowUnderTest
 {
@@ -93,10 +102,14 @@ struct WindowUnderTest
         if (withCatalogue) {
             folder.addCatalogue();
         }
-        form = std::make_unique<TForm1>(folder.path(), dialogs);
+        start();
     }
 
-    void start() { form = std::make_unique<TForm1>(folder.path(), dialogs); }
+    void start()
+    {
+        form = std::make_unique<TForm1>(folder.path(), dialogs);
+        finishStartUp(*form);
+    }
 
     void show()
     {
