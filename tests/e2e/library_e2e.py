@@ -12,15 +12,18 @@ never served, so that work cannot be downloaded.
 import os
 import shutil
 import tempfile
+import time
 import unittest
 
 import pyatspi
 
 import popup_menu
+import x_window
 from catalogue_fixture import RYUNOSUKE, SAORI, TAKASHI
 from e2e_support import (
     CATALOGUE,
     WORK_FOLDER,
+    WINDOW_CAPTION,
     RunningProgram,
     WindowTest,
     list_items,
@@ -126,6 +129,31 @@ class LibraryTest(WindowTest):
 
             self.assertEqual(list_items(messages), ["ダウンロード失敗しました：芥川多加志-四人-"])
             self.assertEqual(marked_rows(results), [0], "a failed run keeps its marks")
+            self.assertEqual(program.stored_works(), set())
+
+    def test_closing_the_window_mid_run_cancels_the_run_and_ends_the_program(self):
+        """Every work of the run hangs on a silent server: closing the window
+        must stop the transfer under way, and the program must end at once
+        rather than go on downloading behind a hidden window."""
+        stalled = {number: f"{self.served.server}/stall/{number}.zip" for number in SAORI}
+        write_lines(self.catalogue, with_archive_addresses(catalogue_lines(), stalled))
+        with RunningProgram(self.catalogue) as program:
+            window = program.wait_for_window()
+            results = self.control(window, pyatspi.ROLE_TABLE, RESULTS)
+            bar = self.control(window, pyatspi.ROLE_PROGRESS_BAR, "進行状況")
+
+            self.search_author(window, "芥川紗織", str(len(SAORI)))
+            self.choose_in_results_menu(results, "全件選択")
+            wait_for("the rows to be marked", lambda: len(marked_rows(results)) == len(SAORI))
+            self.choose_in_results_menu(results, "書庫格納")
+            wait_for("the run to start", lambda: bar.queryValue().currentValue >= 1)
+
+            closed_at = time.monotonic()
+            x_window.close(WINDOW_CAPTION, program.process.pid)
+            program.process.wait(timeout=10)
+            self.assertLess(time.monotonic() - closed_at, 10)
+            self.assertEqual(program.process.returncode, 0)
+            # Nothing half-written stands under a work's name.
             self.assertEqual(program.stored_works(), set())
 
 
