@@ -47,8 +47,9 @@ SAORI_FILES = {
     "059022": "芥川紗織/民芸品の部屋で/我々はメキシコ美術をこうみる.txt",
 }
 
-STORED_MESSAGE = "選択した作品を書庫に格納しました。"
-STORE_FAILED_MESSAGE = "書庫格納時にエラーが発生しました。"
+# The final dialogs close with the run's counts.
+STORED_MESSAGE = "選択した作品を書庫に格納しました。\n格納 5 件、失敗 0 件"
+STORE_FAILED_MESSAGE = "書庫格納時にエラーが発生しました。\n格納 0 件、失敗 1 件"
 
 
 class LibraryTest(WindowTest):

@@ -77,7 +77,7 @@ class MainWindowTest(WindowTest):
             self.assertEqual(cells.getAccessibleAt(last, 2).name, "闇中問答")
             self.assertTrue(cells.getAccessibleAt(last, 7).name.startswith("https://www.aozora.gr.jp/cards/000879/"))
 
-    def test_missing_catalogue_is_reported_before_the_window(self):
+    def test_missing_catalogue_is_reported_over_the_shown_window(self):
         with RunningProgram() as program:
             message = wait_for(
                 f"the message box {MISSING_CATALOGUE_CAPTION!r}",
@@ -85,8 +85,10 @@ class MainWindowTest(WindowTest):
                 or program.top_level(pyatspi.ROLE_DIALOG, MISSING_CATALOGUE_CAPTION),
             )
             self.assertIn(MISSING_CATALOGUE_TEXT, message.description)
-            self.assertIsNone(program.top_level(pyatspi.ROLE_FRAME, WINDOW_CAPTION),
-                              "the window must not show before the message is closed")
+            # The window is shown first, so the 再取得 button the message names
+            # is in sight under it.
+            self.assertIsNotNone(program.top_level(pyatspi.ROLE_FRAME, WINDOW_CAPTION),
+                                 "the message must come over the shown window")
 
             press(self.control(message, pyatspi.ROLE_PUSH_BUTTON, "OK"))
 
