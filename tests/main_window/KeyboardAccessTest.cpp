@@ -113,6 +113,8 @@ void chooseFromMenu(QAction* item)
     QCOMPARE(menu->activeAction(), item);
     pressKeys(QStringLiteral("Return"));
     QVERIFY(!QApplication::activePopupWidget());
+    // The item posted its command: it runs here, to its end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 // ---------------------------------------------------------------- what a screen reader reads
@@ -997,7 +999,8 @@ private slots:
         tabTo(window.resultView());
         pressKeys("Space Menu");
         chooseFromMenu(window.control<QAction>("MenuItem1"));
-        QCOMPARE(messages->count(), 1);
+        // The run's heading and the failure.
+        QCOMPARE(messages->count(), 2);
         QVERIFY(messages->height() > 0);
         QCOMPARE(window.dialogs.messages.size(), 1u);
 
@@ -1010,7 +1013,7 @@ private slots:
         tabTo(window.control<QLineEdit>("Edit2"));
         pressKeys("Return");
         QCOMPARE(messages->height(), 0);
-        QCOMPARE(messages->count(), 1);
+        QCOMPARE(messages->count(), 2);
         stops = tabStops();
         QVERIFY(!stops.contains("ListBox1"));
         QCOMPARE(stops.value(stops.indexOf("StringGrid1") + 1), QString("StringGrid2"));

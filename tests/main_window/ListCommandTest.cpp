@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 
 #include <fstream>
 
@@ -144,7 +145,9 @@ private slots:
         window.control<QProgressBar>("ProgressBar1")->setValue(40);
         auto* messages = window.control<QListWidget>("ListBox1");
         messages->addItem("an earlier failure");
-        messages->setFixedHeight(31);
+        auto* messageSplitter = window.control<QSplitter>("ResultArea");
+        messageSplitter->setSizes({messageSplitter->height() - 31, 31});
+        QVERIFY(messages->height() > 0);
 
         window.control<QLineEdit>("Edit2")->setText(author);
         window.control<QLineEdit>("Edit4")->setText(title);
