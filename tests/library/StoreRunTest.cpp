@@ -11,6 +11,7 @@
 #include <stop_token>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -374,10 +375,11 @@ TEST_F(StoreRun, AFolderThatCannotBeMadeFailsWithoutARequest)
     EXPECT_TRUE(transport.requests.empty());
 }
 
-TEST_F(StoreRun, AWorkWithoutANameIsNotFetched)
+// Its folder is there; what fails is naming the file ("格納に失敗しました：").
+TEST_F(StoreRun, AWorkWithoutANameIsNotFetchedAndFailsToBeFiled)
 {
     serveText(1, "text");
-    EXPECT_EQ(outcomesOf(run({work(1, "A", "")})), std::vector<StoreOutcome>{StoreOutcome::FolderFailed});
+    EXPECT_EQ(outcomesOf(run({work(1, "A", "")})), std::vector<StoreOutcome>{StoreOutcome::MoveFailed});
     EXPECT_TRUE(transport.requests.empty());
 }
 
@@ -500,19 +502,27 @@ public:
     }
 };
 
-TEST_F(StoreRun, FilingGivesWayToTheDownloadsWhichKeepTheCallersPriority)
+// A lowered filing thread starved behind busy processes and held the whole
+// run up; both sides run at the priority of the thread that starts the run.
+TEST_F(StoreRun, FilingAndDownloadsKeepTheCallersPriority)
 {
     serveText(1, "first");
     serveText(2, "second");
     PriorityObserver watching;
-    const int callers = niceOfThisThread();
+    constexpr int kCallersNice = 3;
+    int callers = -1;
 
-    storeWorks({work(1, "A", "一"), work(2, "A", "二")}, folders(), transport, watching,
-               watching.stop.get_token());
+    // A thread of its own, since a raised nice value cannot be lowered again.
+    std::thread([&] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kCallersNice);
+        callers = niceOfThisThread();
+        storeWorks({work(1, "A", "一"), work(2, "A", "二")}, folders(), transport, watching,
+                   watching.stop.get_token());
+    }).join();
 
-    EXPECT_EQ(watching.startedAt, std::vector<int>(2, callers));
-    EXPECT_EQ(watching.finishedAt, std::vector<int>(2, 19));
-    EXPECT_EQ(niceOfThisThread(), callers);
+    ASSERT_EQ(callers, kCallersNice);
+    EXPECT_EQ(watching.startedAt, std::vector<int>(2, kCallersNice));
+    EXPECT_EQ(watching.finishedAt, std::vector<int>(2, kCallersNice));
     EXPECT_EQ(contents(library() / "A" / "二.txt"), "second");
 }
 
