@@ -56,11 +56,26 @@ std::optional<LibraryLock> LibraryLock::tryAcquireIn(const std::filesystem::path
     const bool marked = ::fstat(file.get(), &info) == 0 && info.st_size > 0;
     // Best effort: without the mark only the clean-up after a kill is lost.
     [[maybe_unused]] const ssize_t written = ::pwrite(file.get(), kHeldMark.data(), kHeldMark.size(), 0);
-    return LibraryLock(std::move(file), marked);
+    return LibraryLock(std::move(file), true, marked);
 }
 
-LibraryLock::LibraryLock(FileDescriptor file, bool previousHolderWasKilled)
+std::optional<LibraryLock> LibraryLock::tryAcquireFolder(const std::filesystem::path& folder,
+                                                         bool& heldByAnother)
+{
+    heldByAnother = false;
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return std::nullopt;
+    if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
+        heldByAnother = errno == EWOULDBLOCK;
+        return std::nullopt;
+    }
+    return LibraryLock(std::move(dir), false, false);
+}
+
+LibraryLock::LibraryLock(FileDescriptor file, bool marked, bool previousHolderWasKilled)
     : m_file(std::move(file))
+    , m_marked(marked)
     , m_previousHolderWasKilled(previousHolderWasKilled)
 {
 }
@@ -70,6 +85,7 @@ LibraryLock& LibraryLock::operator=(LibraryLock&& other) noexcept
     if (this != &other) {
         release();
         m_file = std::move(other.m_file);
+        m_marked = other.m_marked;
         m_previousHolderWasKilled = other.m_previousHolderWasKilled;
     }
     return *this;
@@ -84,7 +100,9 @@ void LibraryLock::release() noexcept
 {
     if (!m_file.valid())
         return;
-    [[maybe_unused]] const int truncated = ::ftruncate(m_file.get(), 0);
+    if (m_marked) {
+        [[maybe_unused]] const int truncated = ::ftruncate(m_file.get(), 0);
+    }
     // Closing the only descriptor of the open file drops the lock.
     m_file.close();
 }

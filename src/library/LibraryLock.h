@@ -31,6 +31,13 @@ public:
     static std::optional<LibraryLock> tryAcquireIn(const std::filesystem::path& folder,
                                                    std::string_view lockFileName);
 
+    // The lock of a folder itself, with no file of its own: the program
+    // folder's, which serialises catalogue fetches of two copies. Nothing
+    // when another holds it (heldByAnother then says so) or the folder
+    // cannot be opened. No mark is kept.
+    static std::optional<LibraryLock> tryAcquireFolder(const std::filesystem::path& folder,
+                                                       bool& heldByAnother);
+
     LibraryLock(LibraryLock&&) noexcept = default;
     LibraryLock& operator=(LibraryLock&&) noexcept;
     LibraryLock(const LibraryLock&) = delete;
@@ -41,10 +48,11 @@ public:
     bool previousHolderWasKilled() const noexcept { return m_previousHolderWasKilled; }
 
 private:
-    LibraryLock(FileDescriptor file, bool previousHolderWasKilled);
+    LibraryLock(FileDescriptor file, bool marked, bool previousHolderWasKilled);
     void release() noexcept;
 
     FileDescriptor m_file;
+    bool m_marked = false;
     bool m_previousHolderWasKilled = false;
 };
 
