@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,9 @@
 #include <stdexcept>
 #include <stop_token>
 #include <string>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 using namespace yomikura;
@@ -150,6 +153,41 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
 }
+
+// Processes that do nothing but spin, in the benchmark's own session, as a
+// compile beside the program would; ended with the object.
+class BusyProcesses
+{
+public:
+    explicit BusyProcesses(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                volatile std::uint64_t spins = 0;
+                for (;;)
+                    spins = spins + 1;
+            }
+            if (pid > 0)
+                m_children.push_back(pid);
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (const pid_t pid : m_children) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+private:
+    std::vector<pid_t> m_children;
+};
+
+// Two busy processes share the machine with the measured runs.
+constexpr int kBusyProcesses = 2;
 
 void BM_TransferFloor(benchmark::State& state)
 {
@@ -275,10 +313,27 @@ void BM_StoreWorks(benchmark::State& state)
         benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
 }
 
+// The floor and the store run again while two processes spin beside them;
+// with --benchmark_enable_random_interleaving their repetitions are
+// interleaved with the quiet ones, so both meet the same machine.
+void BM_TransferFloorBusy(benchmark::State& state)
+{
+    const BusyProcesses busy(kBusyProcesses);
+    BM_TransferFloor(state);
+}
+
+void BM_StoreWorksBusy(benchmark::State& state)
+{
+    const BusyProcesses busy(kBusyProcesses);
+    BM_StoreWorks(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_TransferFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpClientGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreWorks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransferFloorBusy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreWorksBusy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

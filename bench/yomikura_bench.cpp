@@ -183,6 +183,8 @@ BENCHMARK_CAPTURE(BM_NameSearch, hiragana, "なつめ")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_NameSearch, romaji, "natsume")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, romaji_capitals, "NATSUME")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, romaji_long_vowel, "souseki")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearch, romaji_macron, "sōseki")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameSearch, old_kanji, "芥川龍之介")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, full_width_romaji, "ｎａｔｓｕｍｅ")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, half_width_katakana, "ﾅﾂﾒ")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, spaced_kanji, " 夏目　漱石 ")->Unit(benchmark::kMillisecond);
@@ -195,6 +197,8 @@ BENCHMARK_CAPTURE(BM_TitleSearch, kanji, "銀河")->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_TitleSearch, common, "の")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleSearch, romaji, "ginga")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleSearch, romaji_hepburn, "shounen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearch, romaji_long_vowel_short, "shonen")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearch, old_kanji, "銀河鐵道")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleSearch, full_width_romaji, "ＧＩＮＧＡ")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleSearch, half_width_katakana, "ｷﾞﾝｶﾞ")->Unit(benchmark::kMillisecond);
 // "no" stands in the romaji of more than half the titles, and as の in

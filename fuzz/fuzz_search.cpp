@@ -205,7 +205,8 @@ void checkSearch(const StringGrid& catalogue, const SearchIndex& index, std::str
 
 void checkFolding(std::string_view text)
 {
-    for (const Folding folding : {Folding::WidthAndCase, Folding::Spaceless, Folding::SpacelessKatakana}) {
+    for (const Folding folding :
+         {Folding::WidthAndCase, Folding::Spaceless, Folding::SpacelessKatakana, Folding::SpacelessRomaji}) {
         const std::string once = folded(text, folding);
         FUZZ_CHECK(once.size() <= text.size());
         if (utf8::isValid(text)) {

@@ -2,14 +2,17 @@
 // parent folder, and holds two links planted beforehand, one to a folder and
 // one to a file outside it. Whatever the archive says, nothing may appear
 // beside the target, nothing outside may change through the links, no link
-// may be created, and every name written must be valid UTF-8. The same bytes
-// extracted from memory, into a target taken for empty, end the same way,
-// file for file.
+// may be created, and every name written must be valid UTF-8. Every file
+// written holds exactly what an entry of the central directory declares, as
+// libzip reads it: its size and CRC. The same bytes extracted from memory,
+// into a target taken for empty, end the same way, file for file.
 
 #include "FuzzCheck.h"
 #include "FuzzTempFolder.h"
 #include "grid/Utf8.h"
 #include "net/ZipExtractor.h"
+
+#include <zip.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -18,11 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <libdeflate.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 using namespace yomikura;
@@ -164,6 +170,49 @@ std::map<fs::path, std::string> contentsBelow(const fs::path& target)
     return contents;
 }
 
+using SizeAndCrc = std::pair<std::uint64_t, std::uint32_t>;
+
+struct ZipDiscard
+{
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+// The size and CRC of every entry of the central directory.
+std::set<SizeAndCrc> declaredEntries(std::span<const char> bytes)
+{
+    std::set<SizeAndCrc> entries;
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
+    if (source == nullptr)
+        return entries;
+    const std::unique_ptr<zip_t, ZipDiscard> archive(zip_open_from_source(source, ZIP_RDONLY, nullptr));
+    if (!archive) {
+        zip_source_free(source);
+        return entries;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_CRC;
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+            (stat.valid & kNeeded) == kNeeded)
+            entries.emplace(stat.size, stat.crc);
+    }
+    return entries;
+}
+
+// A file that no entry declares was made from a damaged member.
+void checkWrittenAsDeclared(const std::map<fs::path, std::string>& contents, const ExtractResult& result,
+                            const std::set<SizeAndCrc>& declared)
+{
+    for (const fs::path& file : result.files) {
+        const auto found = contents.find(file);
+        FUZZ_CHECK(found != contents.end());
+        const std::string& bytes = found->second;
+        const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
+        FUZZ_CHECK(declared.count({bytes.size(), crc}) == 1);
+    }
+}
+
 void checkSameEnd(const ExtractResult& fromFile, const ExtractResult& fromMemory)
 {
     FUZZ_CHECK(fromMemory.status == fromFile.status);
@@ -181,10 +230,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkOutsideUntouched(layout);
     checkTarget(layout, fromFile);
     const std::map<fs::path, std::string> written = contentsBelow(layout.target());
+    const std::span<const char> bytes(reinterpret_cast<const char*>(data), size);
+    checkWrittenAsDeclared(written, fromFile, declaredEntries(bytes));
     layout.clear();
 
     layout.plantLinks();
-    const std::span<const char> bytes(reinterpret_cast<const char*>(data), size);
     const ExtractResult fromMemory =
         extractZipInMemory(bytes, layout.target(), TargetFolder::Emptied, kLimits);
     checkOutsideUntouched(layout);

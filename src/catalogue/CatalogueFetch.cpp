@@ -2,11 +2,19 @@
 
 #include "catalogue/CatalogueColumns.h"
 #include "catalogue/CatalogueFile.h"
+#include "library/FolderEntries.h"
+#include "library/LibraryLock.h"
+#include "net/FileDescriptor.h"
 #include "net/ZipExtractor.h"
 
+#include <chrono>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace yomikura {
@@ -37,13 +45,22 @@ bool isHostAndPort(std::string_view authority)
 class StagingFolder
 {
 public:
-    explicit StagingFolder(std::filesystem::path path)
-        : m_path(std::move(path))
+    explicit StagingFolder(const std::filesystem::path& programFolder)
+        : m_programFolder(programFolder)
+        , m_path(programFolder / kStagingFolderName)
     {
         clear();
         std::filesystem::create_directory(m_path);
     }
     ~StagingFolder() { clear(); }
+
+    // Removes a staging folder in the program folder; a link in its place
+    // goes, never what it points to.
+    static bool removeFrom(const std::filesystem::path& programFolder)
+    {
+        const FileDescriptor folder(::open(programFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return folder.valid() && removeEntry(folder.get(), std::string(kStagingFolderName));
+    }
 
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
@@ -51,13 +68,9 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
 private:
-    void clear() const
-    {
-        // A link in its place goes, never what it points to.
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
+    void clear() const { removeFrom(m_programFolder); }
 
+    std::filesystem::path m_programFolder;
     std::filesystem::path m_path;
 };
 
@@ -67,6 +80,35 @@ CatalogueFetchResult failure(CatalogueFetchStatus status, std::string detail)
     result.status = status;
     result.detail = std::move(detail);
     return result;
+}
+
+// Waits while another copy of the program fetches, as long as progress lets
+// it. A program folder that cannot be locked at all is fetched into as
+// before: the lock only orders fetches, it guards no file of its own.
+std::optional<LibraryLock> waitForOtherFetches(const std::filesystem::path& programFolder,
+                                               const TransferProgress& progress, bool& cancelled)
+{
+    constexpr auto kPoll = std::chrono::milliseconds(100);
+    cancelled = false;
+    for (;;) {
+        bool heldByAnother = false;
+        std::optional<LibraryLock> lock = LibraryLock::tryAcquireFolder(programFolder, heldByAnother);
+        if (lock || !heldByAnother)
+            return lock;
+        if (progress && !progress(0, std::nullopt)) {
+            cancelled = true;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+// Flushes a file or folder to the disk; false when the system reports an
+// error.
+bool syncToDisk(const std::filesystem::path& path)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
 StringGrid emptyGridWithHeaderOf(const StringGrid& header)
@@ -106,9 +148,14 @@ CatalogueFetchResult fetchCatalogue(Transport& transport, std::string_view serve
     if (!transport.tlsAvailable())
         return failure(CatalogueFetchStatus::TlsUnavailable, {});
 
+    bool cancelled = false;
+    const std::optional<LibraryLock> fetching = waitForOtherFetches(programFolder, progress, cancelled);
+    if (cancelled)
+        return failure(CatalogueFetchStatus::DownloadFailed, "cancelled while another copy fetched");
+
     std::unique_ptr<StagingFolder> staging;
     try {
-        staging = std::make_unique<StagingFolder>(programFolder / kStagingFolderName);
+        staging = std::make_unique<StagingFolder>(programFolder);
     } catch (const std::exception& error) {
         return failure(CatalogueFetchStatus::DownloadFailed, error.what());
     }
@@ -140,13 +187,26 @@ CatalogueFetchResult fetchCatalogue(Transport& transport, std::string_view serve
     if (result.load.count < 1)
         return failure(CatalogueFetchStatus::NoRecords, {});
 
+    // The new file is whole on the disk before it takes the old one's name,
+    // and the name is on the disk before the fetch reports success.
+    if (!syncToDisk(stagedFile) || !syncToDisk(unpacked) || !syncToDisk(programFolder))
+        return failure(CatalogueFetchStatus::ReplaceFailed,
+                       "the new catalogue could not be written to the disk");
     std::filesystem::rename(stagedFile, catalogueFilePath(programFolder), error);
     if (error)
         return failure(CatalogueFetchStatus::ReplaceFailed, error.message());
+    syncToDisk(programFolder);
 
     result.status = CatalogueFetchStatus::Fetched;
     result.catalogue = std::move(loaded);
     return result;
+}
+
+bool clearCatalogueLeftovers(const std::filesystem::path& programFolder)
+{
+    bool heldByAnother = false;
+    const std::optional<LibraryLock> lock = LibraryLock::tryAcquireFolder(programFolder, heldByAnother);
+    return lock && StagingFolder::removeFrom(programFolder);
 }
 
 } // namespace yomikura

@@ -20,7 +20,13 @@ namespace yomikura {
 // the same file system, so the old catalogue stays whole whatever the server
 // sent. Nothing else of the archive ever reaches the program folder, and the
 // staging folder is gone when the fetch ends, however it ends; one left by a
-// fetch that was killed half-way is cleared by the next.
+// fetch that was killed half-way is cleared by the next, or at start-up.
+//
+// Two copies of the program fetch one after the other: a fetch holds the
+// program folder's lock, and a second one waits for it before it starts.
+// The new catalogue reaches the disk before it takes the old one's name,
+// and the rename does right after, so a power loss leaves one of the two
+// whole.
 
 // The library's web server, used unless YOMIKURA_SERVER names another.
 inline constexpr std::string_view kDefaultServer = "https://www.aozora.gr.jp";
@@ -59,10 +65,18 @@ struct CatalogueFetchResult
 };
 
 // Runs on a worker thread; progress reports the archive's bytes as they
-// arrive, and a stop request cancels the transfer. header gives the captions
-// of the grid to load into.
+// arrive, and a stop request cancels the transfer. While another copy of the
+// program fetches, this one waits, calling progress with no bytes every
+// tenth of a second; returning false then ends the wait and the fetch
+// (DownloadFailed, nothing requested). header gives the captions of the grid
+// to load into.
 CatalogueFetchResult fetchCatalogue(Transport& transport, std::string_view server,
                                     const std::filesystem::path& programFolder, const StringGrid& header,
                                     const TransferProgress& progress = {});
+
+// Removes the staging folder a killed fetch left in the program folder,
+// without following a link, unless another copy of the program is fetching
+// (then nothing is touched and false is returned). For start-up.
+bool clearCatalogueLeftovers(const std::filesystem::path& programFolder);
 
 } // namespace yomikura

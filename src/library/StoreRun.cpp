@@ -3,28 +3,21 @@
 #include "catalogue/CatalogueColumns.h"
 #include "grid/AsciiText.h"
 #include "library/BoundedQueue.h"
+#include "library/LibraryFolder.h"
 #include "library/SafeName.h"
 #include "library/WorkDownloader.h"
 
-#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <sys/resource.h>
-#include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace yomikura {
 
 namespace {
-
-bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    const auto [folderEnd, pathEnd] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end();
-}
 
 // Downloads run ahead of the filing by at most this much of archives held in
 // memory, so a slow unpacking now and then does not hold up the transfers.
@@ -37,7 +30,7 @@ constexpr std::size_t kArchivesAheadBytes = 4 * 1024 * 1024;
 struct FetchedWork
 {
     std::optional<WorkOutcome> settled;
-    WorkDestination destination;
+    std::filesystem::path usual; // relative to the library folder
     std::string archive;
 };
 
@@ -48,7 +41,7 @@ FetchedWork settled(const MarkedWork& work, StoreOutcome outcome, std::string de
 
 // Everything of a work up to its archive in memory: the tests of the row,
 // its folders, the download.
-FetchedWork fetchWork(const MarkedWork& work, const WorkFolder& folders, Transport& transport,
+FetchedWork fetchWork(const MarkedWork& work, const LibraryFolder& library, Transport& transport,
                       const TransferProgress& progress)
 {
     if (work.author.empty())
@@ -56,23 +49,70 @@ FetchedWork fetchWork(const MarkedWork& work, const WorkFolder& folders, Transpo
     if (!hasZipExtension(work.url))
         return settled(work, StoreOutcome::NoAddress);
 
-    WorkDestination destination = workDestination(work, folders.libraryFolder());
-    if (destination.fileName.empty())
-        return settled(work, StoreOutcome::FolderFailed, "no title to name the file by");
+    // Without a name there is no file to put the text in; its folder is
+    // not what failed.
+    std::filesystem::path usual = usualPath(work);
+    if (usual.empty())
+        return settled(work, StoreOutcome::MoveFailed, "no title to name the file by");
     // An author named like the work folder would have the work filed in the
     // scratch space, which is emptied after every download.
-    if (isInside(destination.folder, folders.path()))
+    if (*usual.begin() == LibraryFolder::kWorkFolderName)
         return settled(work, StoreOutcome::FolderFailed, "the work folder is no place to file a work");
-    std::error_code error;
-    std::filesystem::create_directories(destination.folder, error);
-    if (error)
-        return settled(work, StoreOutcome::FolderFailed, error.message());
+    std::string error;
+    if (!library.makeFolders(usual.parent_path(), error).valid())
+        return settled(work, StoreOutcome::FolderFailed, std::move(error));
 
-    ArchiveDownload download = downloadArchive(transport, work.url, progress);
+    ArchiveDownload download = URL_ZIP_Down(transport, work.url, progress);
     if (download.failure)
         return settled(work, download.failure->outcome, std::move(download.failure->detail));
-    return {std::nullopt, std::move(destination), std::move(download.archive)};
+    return {std::nullopt, std::move(usual), std::move(download.archive)};
 }
+
+// Older revisions replaced in one run are kept together, under the time the
+// run started: .旧版/20261216-143000/作者/作品.txt.
+std::filesystem::path keptFolderOfRun()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::filesystem::path(std::string(LibraryFolder::kKeptFolderName)) / stamp;
+}
+
+// Where the filing side puts a work's text: where the names say, or where
+// the library's record places it.
+class FilingPlanner
+{
+public:
+    explicit FilingPlanner(StoreLedger* ledger)
+        : m_ledger(ledger)
+    {
+    }
+
+    FilingTarget plan(const MarkedWork& work, const std::filesystem::path& usual)
+    {
+        if (!m_ledger)
+            return {usual, false, {}};
+        FilingPlan plan = m_ledger->planFiling(work, usual);
+        if (!plan.replaceRevised)
+            return {std::move(plan.relativePath), false, {}};
+        if (m_keptFolder.empty())
+            m_keptFolder = keptFolderOfRun();
+        std::filesystem::path kept = m_keptFolder / plan.relativePath;
+        return {std::move(plan.relativePath), true, std::move(kept)};
+    }
+
+    void filed(const MarkedWork& work, const std::filesystem::path& relativePath)
+    {
+        if (m_ledger)
+            m_ledger->textFiled(work, relativePath);
+    }
+
+private:
+    StoreLedger* m_ledger;
+    std::filesystem::path m_keptFolder;
+};
 
 // Observer calls from both sides of a run, one at a time, so an observer
 // need not guard itself against the run.
@@ -109,7 +149,7 @@ private:
 // soon as its archive is in. At the user's request, the transfer under way
 // stops at once and the rest is settled as cancelled; when the filing side
 // has given up, nothing more is fetched.
-void fetchWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders, Transport& transport,
+void fetchWorks(const std::vector<MarkedWork>& works, const LibraryFolder& library, Transport& transport,
                 StoreObserver& observer, std::stop_token userStop, std::stop_token filingFailed,
                 BoundedQueue<FetchedWork>& queue)
 {
@@ -125,7 +165,7 @@ void fetchWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
             fetched = settled(works[index], StoreOutcome::Cancelled);
         } else {
             observer.workStarted(index, works.size());
-            fetched = fetchWork(works[index], folders, transport, progress);
+            fetched = fetchWork(works[index], library, transport, progress);
             cancelled = fetched.settled && fetched.settled->outcome == StoreOutcome::Cancelled;
         }
         const std::size_t weight = fetched.archive.size();
@@ -136,7 +176,8 @@ void fetchWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
 
 // The filing side: unpacks and files each work as it comes, in order.
 std::vector<WorkOutcome> fileWorks(const std::vector<MarkedWork>& works, WorkDownloader& unpacker,
-                                   StoreObserver& observer, BoundedQueue<FetchedWork>& queue)
+                                   FilingPlanner& planner, StoreObserver& observer,
+                                   BoundedQueue<FetchedWork>& queue)
 {
     std::vector<WorkOutcome> outcomes;
     outcomes.reserve(works.size());
@@ -146,23 +187,27 @@ std::vector<WorkOutcome> fileWorks(const std::vector<MarkedWork>& works, WorkDow
         } else {
             // Every work comes over once, in order.
             const MarkedWork& work = works[outcomes.size()];
-            DownloadResult unpacked =
-                unpacker.unpack(fetched->archive, fetched->destination.folder, fetched->destination.fileName);
-            outcomes.push_back({work, unpacked.outcome, std::move(unpacked.detail)});
+            const FilingTarget target = planner.plan(work, fetched->usual);
+            DownloadResult unpacked = unpacker.unpack(fetched->archive, target);
+            const bool inPlace =
+                unpacked.outcome == StoreOutcome::Stored || unpacked.outcome == StoreOutcome::AlreadyStored;
+            outcomes.push_back({work, unpacked.outcome, std::move(unpacked.detail),
+                                inPlace ? target.relativePath : std::filesystem::path()});
+            if (unpacked.outcome == StoreOutcome::Stored)
+                planner.filed(work, target.relativePath);
         }
         observer.workFinished(outcomes.back());
     }
     return outcomes;
 }
 
-// Filing need only be done by the end of the run and mostly waits for the
-// transfers, so its thread runs at the lowest priority: where the processor
-// is short, it gives way to the transfers and to the window. (On Linux a
-// nice value belongs to the thread.)
-void giveWayToOtherThreads()
+bool anyStored(const std::vector<WorkOutcome>& outcomes)
 {
-    constexpr int kLowestPriority = 19;
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLowestPriority);
+    for (const WorkOutcome& outcome : outcomes) {
+        if (outcome.outcome == StoreOutcome::Stored)
+            return true;
+    }
+    return false;
 }
 
 // Closes the queue on every way out of the downloading side, so the filing
@@ -216,20 +261,32 @@ WorkDestination workDestination(const MarkedWork& work, const std::filesystem::p
     return {authorFolder / safeFolderName(work.title), safeFileName(work.subtitle)};
 }
 
-std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
-                                    Transport& transport, StoreObserver& observer, std::stop_token stop)
+std::filesystem::path usualPath(const MarkedWork& work)
 {
+    const WorkDestination destination = workDestination(work, {});
+    if (destination.fileName.empty())
+        return {};
+    return destination.folder / destination.fileName;
+}
+
+std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
+                                    Transport& transport, StoreObserver& observer, std::stop_token stop,
+                                    StoreLedger* ledger)
+{
+    const LibraryFolder library(folders.programFolder());
     SerialObserver serialObserver(observer);
     BoundedQueue<FetchedWork> queue(kArchivesAheadBytes);
-    WorkDownloader unpacker(transport, folders);
+    WorkDownloader unpacker(library);
+    FilingPlanner planner(ledger);
     std::stop_source filingFailed;
     std::vector<WorkOutcome> outcomes;
     std::exception_ptr filingError;
     {
+        // The filing thread keeps the caller's priority: lowered, it starved
+        // behind any busy process and held the whole run up.
         const std::jthread filing([&] {
-            giveWayToOtherThreads();
             try {
-                outcomes = fileWorks(works, unpacker, serialObserver, queue);
+                outcomes = fileWorks(works, unpacker, planner, serialObserver, queue);
             } catch (...) {
                 filingError = std::current_exception();
                 filingFailed.request_stop();
@@ -238,10 +295,17 @@ std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const 
         // Destroyed first: the filing side finishes what it has and ends,
         // and is joined, on every way out of this block.
         const QueueCloser closeQueue(queue);
-        fetchWorks(works, folders, transport, serialObserver, stop, filingFailed.get_token(), queue);
+        fetchWorks(works, library, transport, serialObserver, stop, filingFailed.get_token(), queue);
     }
     if (filingError)
         std::rethrow_exception(filingError);
+    // Once for the whole run, never per file: the texts filed reach the disk
+    // before the run reports its end, and only then may a record of them be
+    // committed.
+    if (anyStored(outcomes))
+        library.flush();
+    if (ledger)
+        ledger->runFlushed();
     return outcomes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/StringGrid.h"
+#include "library/StoreLedger.h"
 #include "library/StoreObserver.h"
 #include "library/StoreOutcome.h"
 #include "library/WorkFolder.h"
@@ -42,15 +43,29 @@ struct WorkDestination
 
 WorkDestination workDestination(const MarkedWork& work, const std::filesystem::path& libraryFolder);
 
+// The path its names give a work, relative to the library folder; empty for
+// a work with neither title nor subtitle.
+std::filesystem::path usualPath(const MarkedWork& work);
+
 // Stores the works in the order given and returns one outcome per work in
 // that order. A failed work is reported and the run goes on.
+//
+// The caller holds the library's LibraryLock for the whole run: the work
+// folder is shared by every copy of the program.
 //
 // Transfers are made one after the other over the one transport, each the
 // only transfer under way, on the calling thread (a worker, never the
 // window's). Unpacking and filing runs beside them, in order, on a thread of
-// the run's own at the lowest priority. The archives downloaded and not yet
-// filed are held in memory: a few megabytes of them at most, or a single
+// the run's own at the caller's priority. The archives downloaded and not
+// yet filed are held in memory: a few megabytes of them at most, or a single
 // larger one.
+//
+// A text is never visible under its final name before it is whole, and the
+// library's file system is flushed once before the run returns when a text
+// was filed. With a ledger, each downloaded work is filed where the ledger
+// plans (replacing an older revision only when it says so, the old text
+// kept under .旧版), the ledger hears of each text filed, and of the flush.
+// Without one, a work goes where its names say and nothing is replaced.
 //
 // When stop is requested, the transfer under way is cancelled at once and it
 // and every work not yet attempted are Cancelled; a work whose archive is in
@@ -59,6 +74,7 @@ WorkDestination workDestination(const MarkedWork& work, const std::filesystem::p
 // both at once: a work starts before it finishes, works start and finish in
 // order, and later works may start before an earlier one finishes.
 std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
-                                    Transport& transport, StoreObserver& observer, std::stop_token stop);
+                                    Transport& transport, StoreObserver& observer, std::stop_token stop,
+                                    StoreLedger* ledger = nullptr);
 
 } // namespace yomikura

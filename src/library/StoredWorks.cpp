@@ -4,7 +4,10 @@
 #include "library/SafeName.h"
 
 #include <algorithm>
+#include <set>
+#include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace yomikura {
@@ -38,7 +41,17 @@ std::string fileName(const std::filesystem::path& path)
 std::unordered_set<std::string> storedFileNames(const std::filesystem::path& libraryFolder)
 {
     std::unordered_set<std::string> names;
-    std::vector<std::filesystem::path> folders{libraryFolder};
+    // Every folder is walked once, however many links lead to it.
+    std::set<std::pair<dev_t, ino_t>> visited;
+    const auto firstVisit = [&visited](const std::filesystem::path& folder) {
+        struct stat info
+        {
+        };
+        return ::stat(folder.c_str(), &info) == 0 && visited.emplace(info.st_dev, info.st_ino).second;
+    };
+    std::vector<std::filesystem::path> folders;
+    if (firstVisit(libraryFolder))
+        folders.push_back(libraryFolder);
     while (!folders.empty()) {
         const std::filesystem::path folder = std::move(folders.back());
         folders.pop_back();
@@ -49,10 +62,10 @@ std::unordered_set<std::string> storedFileNames(const std::filesystem::path& lib
             // its target.
             std::error_code typeError;
             const bool link = it->is_symlink(typeError);
-            const bool folder = it->is_directory(typeError);
-            if (folder && !link)
+            const bool isFolder = it->is_directory(typeError);
+            if (isFolder && (!link || firstVisit(it->path())))
                 folders.push_back(it->path());
-            else if (!folder)
+            else if (!isFolder)
                 names.insert(fileName(it->path()));
         }
     }

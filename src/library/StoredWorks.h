@@ -16,10 +16,12 @@ namespace yomikura {
 
 // The names of every file below the library folder, found in one walk of the
 // whole tree: hidden entries and the work folder included. Links to folders
-// are not followed, so a link cannot lead the walk out of the library or
-// round in a circle; a link to a file counts by its own name. A folder that
-// cannot be read counts as empty, a missing library as an empty one. Runs on
-// a worker thread.
+// are followed, as the store command writes through them (a reader may keep
+// an author on another disk); each folder is walked once, however many
+// links lead to it, so a link back up the tree cannot lead the walk round in
+// a circle. A link to a file counts by its own name. A folder that cannot be
+// read counts as empty, a missing library as an empty one. Runs on a worker
+// thread.
 std::unordered_set<std::string> storedFileNames(const std::filesystem::path& libraryFolder);
 
 // Whether a file of this name lies anywhere below dir. One walk per call:

@@ -1,11 +1,12 @@
 #include "library/WorkDownloader.h"
 
 #include "grid/AsciiText.h"
-#include "library/NoReplaceMove.h"
+#include "library/FolderEntries.h"
 #include "net/ZipExtractor.h"
 
-#include <algorithm>
-#include <system_error>
+#include <fcntl.h>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,71 +23,65 @@ const std::string kDownloadFailed = "20";
 class WorkFolderClearer
 {
 public:
-    WorkFolderClearer(std::filesystem::path folder, bool& emptied)
-        : m_folder(std::move(folder))
+    WorkFolderClearer(int folder, bool& emptied)
+        : m_folder(folder)
         , m_emptied(emptied)
     {
     }
-    ~WorkFolderClearer() { m_emptied = m_knownEmpty || clear(m_folder); }
+    ~WorkFolderClearer() { m_emptied = m_knownEmpty || clearFolder(m_folder); }
     WorkFolderClearer(const WorkFolderClearer&) = delete;
     WorkFolderClearer& operator=(const WorkFolderClearer&) = delete;
 
     // Everything put into the folder has gone already: no need to look.
     void knownEmpty() { m_knownEmpty = true; }
 
-    // Whether everything in the folder could be listed and deleted.
-    static bool clear(const std::filesystem::path& folder)
-    {
-        std::error_code error;
-        std::vector<std::filesystem::path> entries;
-        for (auto it = std::filesystem::directory_iterator(folder, error);
-             !error && it != std::filesystem::directory_iterator(); it.increment(error))
-            entries.push_back(it->path());
-        bool emptied = !error;
-        // remove_all deletes a link, never what it points to.
-        for (const std::filesystem::path& entry : entries) {
-            std::filesystem::remove_all(entry, error);
-            emptied = emptied && !error;
-        }
-        return emptied;
-    }
-
 private:
-    std::filesystem::path m_folder;
+    int m_folder;
     bool& m_emptied;
     bool m_knownEmpty = false;
 };
 
-// The likeliest to be the work's text first: names ending in ".txt" in any
-// case, then the rest, each group by name.
-std::vector<std::filesystem::path> likeliestFirst(std::vector<std::filesystem::path> files)
+bool isText(const std::filesystem::path& file)
 {
-    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
-        const std::string nameA = a.filename().string();
-        const std::string nameB = b.filename().string();
-        const bool textA = ascii::endsWithNoCase(nameA, ".txt");
-        const bool textB = ascii::endsWithNoCase(nameB, ".txt");
-        if (textA != textB)
-            return textA;
-        return nameA < nameB;
-    });
-    return files;
+    return ascii::endsWithNoCase(file.filename().string(), ".txt");
 }
 
-// The files the unpacking wrote directly into the work folder, which may be
-// the work's text, the likeliest first. A name the archive holds twice was
-// written once.
-std::vector<std::filesystem::path> storeCandidates(const std::filesystem::path& workFolder,
-                                                   const std::vector<std::filesystem::path>& unpacked)
+// The work's text among the unpacked files: the first text by name at the
+// top of the archive, else the first in its folders by path; none when the
+// archive holds no text at all.
+std::optional<std::filesystem::path> workText(const std::vector<std::filesystem::path>& unpacked)
 {
-    std::vector<std::filesystem::path> files;
+    std::optional<std::filesystem::path> best;
+    const auto better = [&best](const std::filesystem::path& file) {
+        const bool top = !file.has_parent_path();
+        const bool bestTop = best && !best->has_parent_path();
+        return !best || (top && !bestTop) || (top == bestTop && file.native() < best->native());
+    };
     for (const std::filesystem::path& file : unpacked) {
-        if (!file.has_parent_path())
-            files.push_back(workFolder / file);
+        if (isText(file) && better(file))
+            best = file;
     }
-    files = likeliestFirst(std::move(files));
-    files.erase(std::unique(files.begin(), files.end()), files.end());
-    return files;
+    return best;
+}
+
+// The folder of the unpacked file, opened from the work folder without
+// following a link.
+FileDescriptor folderOf(int workFolder, const std::filesystem::path& file)
+{
+    FileDescriptor folder(::openat(workFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const std::filesystem::path& part : file.parent_path()) {
+        if (!folder.valid())
+            break;
+        folder = openFolderNoFollow(folder.get(), part.string());
+    }
+    return folder;
+}
+
+// The extraction writes into the very folder the descriptor holds, whatever
+// has happened to its name since it was checked.
+std::filesystem::path pathOfDescriptor(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 std::string transferDetail(const TransferResult& result)
@@ -102,8 +97,7 @@ std::string transferDetail(const TransferResult& result)
 
 } // namespace
 
-ArchiveDownload downloadArchive(Transport& transport, const std::string& url,
-                                const TransferProgress& progress)
+ArchiveDownload URL_ZIP_Down(Transport& transport, const std::string& url, const TransferProgress& progress)
 {
     if (!transport.tlsAvailable())
         return {DownloadResult{kTlsUnavailable, StoreOutcome::TlsFailed, "TLS cannot be initialised"}, {}};
@@ -120,79 +114,68 @@ ArchiveDownload downloadArchive(Transport& transport, const std::string& url,
     return {std::nullopt, std::move(transfer.body)};
 }
 
-WorkDownloader::WorkDownloader(Transport& transport, WorkFolder folders)
-    : m_transport(transport)
-    , m_folders(std::move(folders))
+WorkDownloader::WorkDownloader(const LibraryFolder& library)
+    : m_library(library)
 {
 }
 
-DownloadResult WorkDownloader::URL_ZIP_Down(const std::string& url, const std::filesystem::path& savePath,
-                                            const std::string& fileName, const TransferProgress& progress)
+DownloadResult WorkDownloader::unpack(std::span<const char> archive, const FilingTarget& target)
 {
-    const ArchiveDownload download = downloadArchive(m_transport, url, progress);
-    if (download.failure)
-        return *download.failure;
-    return unpack(download.archive, savePath, fileName);
-}
-
-DownloadResult WorkDownloader::unpack(std::span<const char> archive, const std::filesystem::path& savePath,
-                                      const std::string& fileName)
-{
+    std::string error;
+    const FileDescriptor workFolder = m_library.openWorkFolder(error);
+    if (!workFolder.valid()) {
+        m_workFolderEmptied = false;
+        return {kOk, StoreOutcome::UnpackFailed, m_library.workFolderPath().string() + ": " + error};
+    }
     // Whatever an earlier run left would otherwise be taken for this work's
     // files. Once this downloader has emptied the folder after a work,
     // listing it again before the next one finds nothing.
-    const bool startedEmpty = m_workFolderEmptied || WorkFolderClearer::clear(m_folders.path());
+    const bool startedEmpty = m_workFolderEmptied || clearFolder(workFolder.get());
     m_workFolderEmptied = false;
-    WorkFolderClearer clearAfterwards(m_folders.path(), m_workFolderEmptied);
+    WorkFolderClearer clearAfterwards(workFolder.get(), m_workFolderEmptied);
 
-    const ExtractResult extract = extractZipInMemory(
-        archive, m_folders.path(), startedEmpty ? TargetFolder::Emptied : TargetFolder::MayHoldFiles);
+    const ExtractResult extract =
+        extractZipInMemory(archive, pathOfDescriptor(workFolder.get()),
+                           startedEmpty ? TargetFolder::Emptied : TargetFolder::MayHoldFiles);
     if (!extract.ok())
         return {kOk, StoreOutcome::UnpackFailed, extract.error};
-    const RenameResult moved = RenameFilesTXT(savePath, fileName, extract.files);
-    // Nothing else was put there, so there is nothing left to look for.
-    if (startedEmpty && !extract.madeFolders && moved.noFileLeft)
+    const RenameResult moved = RenameFilesTXT(workFolder.get(), extract.files, target);
+    // The text was all there was, and it has gone: nothing is left to look for.
+    if (startedEmpty && !extract.madeFolders && extract.files.size() == 1 &&
+        moved.outcome == StoreOutcome::Stored)
         clearAfterwards.knownEmpty();
     return {kOk, moved.outcome, moved.detail};
 }
 
-RenameResult WorkDownloader::RenameFilesTXT(const std::filesystem::path& dir, const std::string& fName,
-                                            const std::vector<std::filesystem::path>& unpacked) const
+RenameResult WorkDownloader::RenameFilesTXT(int workFolder,
+                                            const std::vector<std::filesystem::path>& unpacked,
+                                            const FilingTarget& target) const
 {
-    const std::vector<std::filesystem::path> candidates = storeCandidates(m_folders.path(), unpacked);
-    if (candidates.empty())
-        return {StoreOutcome::UnpackFailed, "the archive holds no file to store", true};
+    const std::optional<std::filesystem::path> text = workText(unpacked);
+    if (!text)
+        return {StoreOutcome::UnpackFailed, "the archive holds no text"};
+    const FileDescriptor from = folderOf(workFolder, *text);
+    if (!from.valid())
+        return {StoreOutcome::MoveFailed, "the unpacked text's folder cannot be opened"};
 
-    const std::filesystem::path target = dir / fName;
-    RenameResult result;
-    const MoveResult move = moveWithoutReplacing(candidates.front(), target);
+    const std::string name = text->filename().string();
+    const bool replacing = target.replaceRevised && m_library.holdsFile(target.relativePath);
+    const MoveResult move =
+        replacing ? m_library.replaceText(from.get(), name, target.relativePath, target.keptPath)
+                  : m_library.fileText(from.get(), name, target.relativePath);
     switch (move.status) {
     case MoveStatus::Moved:
-        result = {StoreOutcome::Stored, {}, false};
-        break;
-    case MoveStatus::TargetExists: {
+        return {StoreOutcome::Stored, {}};
+    case MoveStatus::TargetExists:
         // Only a file of that name is the work stored before; a folder or
         // anything else in its place keeps the work from being stored.
-        std::error_code error;
-        if (std::filesystem::is_regular_file(target, error))
-            result = {StoreOutcome::AlreadyStored, {}, false};
-        else
-            result = {StoreOutcome::MoveFailed, "not a file: " + target.string(), false};
-        break;
-    }
+        if (m_library.holdsFile(target.relativePath))
+            return {StoreOutcome::AlreadyStored, {}};
+        return {StoreOutcome::MoveFailed, "not a file: " + target.relativePath.string()};
     case MoveStatus::Failed:
-        result = {StoreOutcome::MoveFailed, move.error, false};
         break;
     }
-    // The stored file has gone from the work folder already.
-    const std::size_t firstLeft = move.status == MoveStatus::Moved ? 1 : 0;
-    result.noFileLeft = true;
-    for (std::size_t i = firstLeft; i < candidates.size(); ++i) {
-        std::error_code error;
-        std::filesystem::remove(candidates[i], error);
-        result.noFileLeft = result.noFileLeft && !error;
-    }
-    return result;
+    return {StoreOutcome::MoveFailed, move.error};
 }
 
 } // namespace yomikura

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "library/LibraryFolder.h"
 #include "library/StoreOutcome.h"
-#include "library/WorkFolder.h"
 #include "net/Transfer.h"
 
 #include <filesystem>
@@ -24,12 +24,11 @@ struct DownloadResult
     std::string detail;
 };
 
-// Where RenameFilesTXT left the work's file.
+// Where RenameFilesTXT left the work's text.
 struct RenameResult
 {
     StoreOutcome outcome = StoreOutcome::MoveFailed; // Stored, AlreadyStored, MoveFailed or UnpackFailed
     std::string detail;
-    bool noFileLeft = false; // every candidate was moved or deleted
 };
 
 // A work's archive, downloaded into memory, or the result that says why it
@@ -40,49 +39,50 @@ struct ArchiveDownload
     std::string archive;
 };
 
-// Downloads a work's archive into memory; the request's size cap bounds it.
-// TLS is tested first on every call, and nothing is requested without it.
-ArchiveDownload downloadArchive(Transport& transport, const std::string& url,
-                                const TransferProgress& progress = {});
+// Where a work's text is filed, relative to the library folder.
+struct FilingTarget
+{
+    std::filesystem::path relativePath;
+    // An older revision of the work is there: the new text takes its place
+    // and the old one is kept under keptPath (relative to the library).
+    bool replaceRevised = false;
+    std::filesystem::path keptPath{};
+};
 
-// Brings one work's archive into the program, unpacks it in the work folder
-// and moves its text into the library. The archive itself stays in memory:
-// it never lies in the work folder among the files it holds.
+// The download step of the store command: TLS is tested first on every call,
+// and nothing is requested without it; then the work's archive is
+// downloaded into memory, which the request's size cap bounds.
+ArchiveDownload URL_ZIP_Down(Transport& transport, const std::string& url,
+                             const TransferProgress& progress = {});
+
+// Unpacks downloaded archives in the work folder and files each work's text
+// in the library. The archive itself stays in memory: it never lies in the
+// work folder among the files it holds. It touches no transport, so a store
+// run unpacks one work while the next one downloads.
 //
-// The work folder is scratch space. It is emptied before a downloader's
-// first unpacking and after every one, whatever happened (and again before
-// the next one when that emptying failed), so nothing of one work (pictures,
-// folders the archive made) meets the next one or stays behind.
+// The work folder is scratch space. It is emptied before the first unpacking
+// and after every one, whatever happened (and again before the next one when
+// that emptying failed), so nothing of one work (pictures, folders the
+// archive made) meets the next one or stays behind.
 class WorkDownloader
 {
 public:
-    WorkDownloader(Transport& transport, WorkFolder folders);
+    explicit WorkDownloader(const LibraryFolder& library);
 
-    // Downloads url, unpacks it and moves its text to savePath / fileName
-    // (savePath exists already): downloadArchive, then unpack.
-    DownloadResult URL_ZIP_Down(const std::string& url, const std::filesystem::path& savePath,
-                                const std::string& fileName, const TransferProgress& progress = {});
+    // Unpacks the archive into the work folder and files its text at target.
+    DownloadResult unpack(std::span<const char> archive, const FilingTarget& target);
 
-    // Unpacks a downloaded archive into the work folder and moves its text to
-    // savePath / fileName. It touches no transport, so a store run unpacks
-    // one work while the next one downloads.
-    DownloadResult unpack(std::span<const char> archive, const std::filesystem::path& savePath,
-                          const std::string& fileName);
-
-    // Moves the unpacked work's file out of the work folder to dir / fName,
-    // never replacing a file already there. The candidates are the files that
-    // the unpacking wrote directly into the work folder (unpacked, relative
-    // to it), so nothing else that might lie there is ever taken for the
-    // work. They are taken in this order: names ending in ".txt" in any case
-    // first, then the rest, each group by name, so the work's text is stored
-    // even when its archive also holds pictures. The first is moved; the
-    // others are deleted.
-    RenameResult RenameFilesTXT(const std::filesystem::path& dir, const std::string& fName,
-                                const std::vector<std::filesystem::path>& unpacked) const;
+    // Files the work's text out of the work folder (open as workFolder) at
+    // target, never replacing a text unless target says it is an older
+    // revision. Only a text is a work's text: among the files the unpacking
+    // wrote (unpacked, relative to the work folder), the first by name that
+    // ends in ".txt" in any case at the top of the archive or, failing that,
+    // in one of its folders. An archive without one is UnpackFailed.
+    RenameResult RenameFilesTXT(int workFolder, const std::vector<std::filesystem::path>& unpacked,
+                                const FilingTarget& target) const;
 
 private:
-    Transport& m_transport;
-    WorkFolder m_folders;
+    const LibraryFolder& m_library;
     // The folder was emptied after the last unpacking, as far as this
     // downloader knows: nothing else writes there during a run.
     bool m_workFolderEmptied = false;

@@ -20,6 +20,8 @@ namespace yomikura {
 namespace {
 
 constexpr const char* kAllowedProtocols = "http,https";
+// A download asked over TLS is never redirected into the clear.
+constexpr const char* kProtocolsAfterHttps = "https";
 
 void initialiseLibcurl()
 {
@@ -54,13 +56,18 @@ File createEmpty(const std::filesystem::path& target)
     return File(std::fopen(target.c_str(), "wb"));
 }
 
+bool isHttps(std::string_view url)
+{
+    return ascii::startsWithNoCase(url, "https://");
+}
+
 // libcurl would guess "http" for an address without a scheme, which would
 // fetch something other than the address given; only an explicit http or
 // https address is fetched. libcurl's protocol lists then hold redirects to
-// the same two.
+// the same two, and those of an https address to https alone.
 bool hasHttpScheme(std::string_view url)
 {
-    return ascii::startsWithNoCase(url, "http://") || ascii::startsWithNoCase(url, "https://");
+    return ascii::startsWithNoCase(url, "http://") || isHttps(url);
 }
 
 TransferResult failure(TransferStatus status, std::string error)
@@ -251,7 +258,8 @@ CURLcode configure(CURL* curl, TransferState& state, const std::optional<std::fi
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(HttpClient::kConnectTimeout.count())),
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols),
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols),
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                         isHttps(state.request.url) ? kProtocolsAfterHttps : kAllowedProtocols),
         // An empty proxy overrides http_proxy and friends from the environment.
         curl_easy_setopt(curl, CURLOPT_PROXY, ""),
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED)),
@@ -273,6 +281,16 @@ CURLcode configure(CURL* curl, TransferState& state, const std::optional<std::fi
     return CURLE_OK;
 }
 
+// libcurl says only that a protocol is disabled; this says which address
+// broke the rule.
+std::string refusedRedirectText(CURL* curl)
+{
+    char* url = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url);
+    return std::string("an https download is redirected to https addresses only, not to ") +
+           (url != nullptr ? url : "another scheme");
+}
+
 TransferResult resultOf(CURLcode code, const TransferState& state, const char* errorText)
 {
     TransferResult result;
@@ -284,6 +302,8 @@ TransferResult resultOf(CURLcode code, const TransferState& state, const char* e
     } else if (code != CURLE_OK) {
         result.status = statusOf(code);
         result.error = *errorText != '\0' ? errorText : curl_easy_strerror(code);
+        if (result.status == TransferStatus::SchemeRefused && isHttps(state.request.url))
+            result.error = refusedRedirectText(state.curl);
     } else if (result.httpCode != 200) {
         result.status = TransferStatus::HttpStatus;
         result.error = "HTTP status " + std::to_string(result.httpCode);

@@ -15,7 +15,9 @@ namespace yomikura {
 // Each get() sends a GET with the one User-Agent header and nothing else of
 // ours (no cookie, credential or proxy, environment proxies ignored), follows
 // at most kMaxRedirects redirects over http and https only, gives up a
-// connect after kConnectTimeout, and accepts a final status of 200 only.
+// connect after kConnectTimeout, and accepts a final status of 200 only. A
+// request made over https is never redirected to http (SchemeRefused): what
+// was asked for in confidence does not arrive in the clear.
 // Certificates and host names are verified against the system's trusted
 // certificates, or against the CA file given. A target file is made anew
 // before the request: an existing file (or link) is removed, not written

@@ -34,7 +34,8 @@ enum class TransferStatus
 {
     Ok,
     TargetNotWritable, // the body's file could not be created or written
-    SchemeRefused,     // not http or https, first request or redirect
+    SchemeRefused,     // not http or https, first request or redirect; or a
+                       // redirect from https to http
     ConnectFailed,     // no connection (refused, unreachable, time-out)
     TlsFailed,         // handshake or certificate verification
     HttpStatus,        // a final status other than 200

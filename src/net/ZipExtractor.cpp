@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iconv.h>
+#include <libdeflate.h>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -276,6 +277,15 @@ bool inflatesWhole(const zip_stat_t& stat)
            stat.comp_size <= kWholeMemberBytes;
 }
 
+std::string sizeMismatchText(std::uint64_t declared, std::uint64_t inflated, bool more)
+{
+    const std::string declaredText = std::to_string(declared) + " bytes its entry declares";
+    if (more) {
+        return "inflates to more than the " + declaredText;
+    }
+    return "inflates to " + std::to_string(inflated) + " bytes, not the " + declaredText;
+}
+
 std::string tooLargeText(std::uint64_t cap)
 {
     return "the members inflate to more than " + std::to_string(cap) + " bytes";
@@ -447,12 +457,13 @@ private:
             fail(ExtractStatus::ReadFailed, shownName + ": " + zip_strerror(m_archive));
             return false;
         }
-        return inflate(member.get(), fd, shownName);
+        return inflate(member.get(), stat, fd, shownName);
     }
 
     // Nothing, with nothing written, when the member cannot be read raw or is
     // not what its entry declares: the chunked inflate then reads it,
-    // counting it against the cap as it goes, and tells what is wrong.
+    // checking it against its entry and the cap as it goes, and tells what
+    // is wrong.
     std::optional<bool> writeWhole(zip_uint64_t index, const zip_stat_t& stat, int fd,
                                    const std::string& shownName)
     {
@@ -488,24 +499,62 @@ private:
         return partial;
     }
 
-    // In chunks, through a buffer kept for the next member.
-    bool inflate(zip_file_t* member, int fd, const std::string& shownName)
+    // In chunks, through a buffer kept for the next member. The member must
+    // come out exactly as its entry declares, whatever libzip checks: 1.7.3
+    // reads a member with no data as empty without a word, and lets a
+    // deflated member end short of its declared size. Reading stops one byte
+    // past the declared size, so a member that understates it is never
+    // inflated whole.
+    bool inflate(zip_file_t* member, const zip_stat_t& stat, int fd, const std::string& shownName)
     {
         m_buffer.resize(kChunkBytes);
+        const std::uint64_t declared = declaredSize(stat);
+        std::uint64_t inflated = 0;
+        std::uint32_t crc = 0;
         for (;;) {
-            const zip_int64_t read = zip_fread(member, m_buffer.data(), m_buffer.size());
+            const std::uint64_t left = declared - inflated;
+            const std::uint64_t wanted = left < m_buffer.size() ? left + 1 : m_buffer.size();
+            const zip_int64_t read = zip_fread(member, m_buffer.data(), wanted);
             if (read < 0) {
                 fail(ExtractStatus::ReadFailed, shownName + ": " + zip_file_strerror(member));
                 return false;
             }
             if (read == 0) {
-                return true;
+                return matchesEntry(stat, inflated, crc, shownName);
             }
-            if (!writeInflated(fd, std::span<const char>(m_buffer.data(), static_cast<std::size_t>(read)),
-                               shownName)) {
+            inflated += static_cast<std::uint64_t>(read);
+            if (inflated > declared) {
+                fail(ExtractStatus::ReadFailed,
+                     shownName + ": " + sizeMismatchText(stat.size, inflated, true));
+                return false;
+            }
+            const std::span<const char> bytes(m_buffer.data(), static_cast<std::size_t>(read));
+            crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, bytes.data(), bytes.size()));
+            if (!writeInflated(fd, bytes, shownName)) {
                 return false;
             }
         }
+    }
+
+    // Without a declared size, nothing is known to be too much: the cap
+    // alone bounds the member.
+    static std::uint64_t declaredSize(const zip_stat_t& stat)
+    {
+        return (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : std::numeric_limits<std::uint64_t>::max();
+    }
+
+    bool matchesEntry(const zip_stat_t& stat, std::uint64_t inflated, std::uint32_t crc,
+                      const std::string& shownName)
+    {
+        if ((stat.valid & ZIP_STAT_SIZE) != 0 && inflated != stat.size) {
+            fail(ExtractStatus::ReadFailed, shownName + ": " + sizeMismatchText(stat.size, inflated, false));
+            return false;
+        }
+        if ((stat.valid & ZIP_STAT_CRC) != 0 && crc != stat.crc) {
+            fail(ExtractStatus::ReadFailed, shownName + ": the data does not match the CRC of its entry");
+            return false;
+        }
+        return true;
     }
 
     // Counts what is actually inflated against the cap: the sizes an

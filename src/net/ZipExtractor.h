@@ -27,7 +27,8 @@ enum class ExtractStatus
     TooManyMembers, // over maxMembers: nothing written
     TooLarge,       // over maxTotalBytes: members beyond the cap not written;
                     // nothing at all when the declared sizes already say so
-    ReadFailed,     // a member could not be inflated (damaged data, bad CRC)
+    ReadFailed,     // a member could not be inflated (damaged data), or its
+                    // bytes differ from the size or CRC its entry declares
     WriteFailed,    // a member's file or folder could not be created or written
 };
 
@@ -64,6 +65,9 @@ struct ExtractResult
 // - links already in the target folder are never followed: a member whose
 //   folder is a link is refused, and a link in a member's place is replaced
 //   by the file, leaving what it pointed to untouched;
+// - a member is damaged unless it inflates to exactly the size and CRC its
+//   entry in the central directory declares, whichever way it is inflated;
+//   one that understates its size is read one byte past it, never whole;
 // - each file is inflated in chunks under a passing name in its folder and
 //   renamed into place when complete, so a damaged member leaves the file it
 //   would replace as it was;

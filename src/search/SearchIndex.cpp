@@ -9,17 +9,19 @@ namespace yomikura {
 using namespace CatalogueColumn;
 
 // Names and readings are compared without spaces; the as-written title and
-// subtitle keep theirs, which part the words of Latin titles.
+// subtitle keep theirs, which part the words of Latin titles. The romaji
+// columns are spelled one way, whoever wrote them (the file's author romaji
+// or HiraToRoma's).
 const std::array<SearchIndex::IndexedColumn, 9> SearchIndex::kIndexedColumns = {{
     {Author, Folding::Spaceless},
     {AuthorKatakana, Folding::SpacelessKatakana},
-    {AuthorRomaji, Folding::Spaceless},
+    {AuthorRomaji, Folding::SpacelessRomaji},
     {Title, Folding::WidthAndCase},
     {TitleKatakana, Folding::SpacelessKatakana},
-    {TitleRomaji, Folding::Spaceless},
+    {TitleRomaji, Folding::SpacelessRomaji},
     {Subtitle, Folding::WidthAndCase},
     {SubtitleKatakana, Folding::SpacelessKatakana},
-    {SubtitleRomaji, Folding::Spaceless},
+    {SubtitleRomaji, Folding::SpacelessRomaji},
 }};
 
 SearchIndex::SearchIndex(const StringGrid& catalogue)

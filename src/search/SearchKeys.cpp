@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueColumns.h"
 #include "grid/Utf8.h"
 #include "search/CharType.h"
+#include "search/RomajiSpelling.h"
 #include "search/RomajiToKana.h"
 #include "search/SearchIndex.h"
 #include "search/TextFolding.h"
@@ -38,7 +39,8 @@ std::optional<Meant> meant(std::string_view typed)
     const std::string_view trimmed = trimSpaces(typed);
     if (trimmed.empty())
         return std::nullopt;
-    const std::string charClass = CharType(folded(trimmed, Folding::WidthAndCase));
+    // A name may start with a marked vowel (Ōe), which is Latin all the same.
+    const std::string charClass = CharType(folded(withLongVowelsSpelledOut(trimmed), Folding::WidthAndCase));
     if (charClass == "HIRA" || charClass == "KANA")
         return Meant{trimmed, Script::Kana};
     if (charClass == "ABC")
@@ -58,10 +60,11 @@ void addKeys(std::vector<SearchKey>& keys, const std::vector<int>& columns, std:
 
 // The Latin text as kana, nullopt when some letter does not convert. It is
 // read with its apostrophes (shin'ichi), which the romaji columns' fold
-// drops.
+// drops, and with its marked long vowels as an input method takes them
+// (ryūnosuke as ryuunosuke).
 std::optional<std::string> latinAsKana(std::string_view text)
 {
-    return romajiToKana(folded(text, Folding::WidthAndCase));
+    return romajiToKana(folded(withLongVowelsSpelledOut(text), Folding::WidthAndCase));
 }
 
 // Where one search looks, by the script of the text typed. Latin text is

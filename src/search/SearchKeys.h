@@ -22,8 +22,10 @@ namespace yomikura {
 // |                         | text as kana            | kana; as written                     |
 //
 // Kana are compared in katakana, so hiragana and katakana find each other.
-// A Latin text is also read as romaji (romajiToKana) and, when all of it
-// converts, looked for as kana. Latin titles stand as written in the title
+// A text that starts with a vowel marked long (Ōe) counts as Latin. A Latin
+// text is also read as romaji (romajiToKana), its marked vowels written out
+// (ryūnosuke as ryuunosuke), and, when all of it converts, looked for as
+// kana. Latin titles stand as written in the title
 // columns, so a Latin title search looks there too; authors are written in
 // kana or kanji, so an author search does not.
 //

@@ -2,6 +2,8 @@
 
 #include "grid/AsciiText.h"
 #include "grid/Utf8.h"
+#include "search/KanjiVariants.h"
+#include "search/RomajiSpelling.h"
 
 #include <array>
 
@@ -9,12 +11,21 @@ namespace yomikura {
 
 namespace {
 
-// Everything the folds change outside ASCII is encoded with one of two lead
-// bytes: U+3000..U+3FFF (the ideographic space, hiragana) as E3 xx xx and
-// U+F000..U+FFFF (the full-width and half-width forms) as EF xx xx. Kanji
-// and most other text never start with either, so they are copied in runs.
+// Everything the folds change outside ASCII is encoded with a few lead
+// bytes: U+3000..U+3FFF (the ideographic space, hiragana) as E3 xx xx,
+// U+4000..U+9FFF (the kanji) as E4..E9 xx xx, U+F000..U+FFFF (the full-width
+// and half-width forms, compatibility kanji) as EF xx xx and the kanji
+// beyond U+FFFF as F0 xx xx xx; the romaji fold's marked vowels and
+// combining marks lead with C3..C5 and CC. Other text is copied in runs.
 constexpr unsigned char kLeadCjkSymbols = 0xE3;
+constexpr unsigned char kFirstLeadKanji = 0xE4;
+constexpr unsigned char kLastLeadKanji = 0xE9;
 constexpr unsigned char kLeadForms = 0xEF;
+constexpr unsigned char kLeadSupplementaryKanji = 0xF0;
+constexpr unsigned char kLeadLatin1 = 0xC3;     // â ê î ô û and capitals
+constexpr unsigned char kLeadLatinA = 0xC4;     // ā ē ī
+constexpr unsigned char kLeadLatinAMore = 0xC5; // ō ū
+constexpr unsigned char kLeadCombining = 0xCC;  // U+0300..U+033F
 
 constexpr char32_t kIdeographicSpace = 0x3000;
 constexpr char32_t kFirstHiragana = 0x3041; // ぁ
@@ -68,32 +79,76 @@ constexpr char32_t joinedKana(char32_t kana, char32_t mark)
 // copied as it is.
 using ByteSet = std::array<bool, 256>;
 
-constexpr ByteSet changeableBytes(bool dropSeparators)
-{
-    ByteSet set{};
-    for (int c = 'A'; c <= 'Z'; ++c)
-        set[static_cast<std::size_t>(c)] = true;
-    set[' '] = dropSeparators;
-    set['\''] = dropSeparators;
-    set[kLeadCjkSymbols] = true;
-    set[kLeadForms] = true;
-    return set;
-}
-
-constexpr ByteSet kChangeableKeepingSeparators = changeableBytes(false);
-constexpr ByteSet kChangeableDroppingSeparators = changeableBytes(true);
-
 struct FoldRules
 {
     bool dropSeparators;
     bool katakana;
+    bool romaji;
+};
+
+constexpr ByteSet changeableBytes(FoldRules rules)
+{
+    ByteSet set{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        set[static_cast<std::size_t>(c)] = true;
+    set[' '] = rules.dropSeparators;
+    set['\''] = rules.dropSeparators;
+    set['-'] = rules.romaji;
+    set[kLeadCjkSymbols] = true;
+    for (unsigned char lead = kFirstLeadKanji; lead <= kLastLeadKanji; ++lead)
+        set[lead] = true;
+    set[kLeadForms] = true;
+    set[kLeadSupplementaryKanji] = true;
+    set[kLeadLatin1] = rules.romaji;
+    set[kLeadLatinA] = rules.romaji;
+    set[kLeadLatinAMore] = rules.romaji;
+    set[kLeadCombining] = rules.romaji;
+    return set;
+}
+
+constexpr FoldRules rulesOf(Folding folding)
+{
+    return {folding != Folding::WidthAndCase, folding == Folding::SpacelessKatakana,
+            folding == Folding::SpacelessRomaji};
+}
+
+constexpr std::array<ByteSet, 4> kChangeable = {
+    changeableBytes(rulesOf(Folding::WidthAndCase)),
+    changeableBytes(rulesOf(Folding::Spaceless)),
+    changeableBytes(rulesOf(Folding::SpacelessKatakana)),
+    changeableBytes(rulesOf(Folding::SpacelessRomaji)),
 };
 
 void appendAscii(std::string& out, char c, FoldRules rules)
 {
     if ((c == ' ' || c == '\'') && rules.dropSeparators)
         return;
+    if (c == '-' && rules.romaji)
+        return;
     out.push_back(ascii::lowered(c));
+}
+
+// Folds the character of two or four bytes at pos, and returns the number
+// of bytes read: a marked vowel becomes the plain one when reading romaji, a
+// combining long vowel mark goes (the vowel it lengthens is dropped anyway),
+// a kanji beyond U+FFFF becomes its common form.
+std::size_t appendOtherCharacter(std::string& out, std::string_view text, std::size_t pos, FoldRules rules)
+{
+    const utf8::Decoded decoded = utf8::decode(text, pos);
+    if (!decoded.valid) {
+        out.push_back(text[pos]);
+        return 1;
+    }
+    if (rules.romaji) {
+        if (const char vowel = longVowelOf(decoded.codePoint)) {
+            out.push_back(vowel);
+            return decoded.length;
+        }
+        if (isCombiningLongVowelMark(decoded.codePoint))
+            return decoded.length;
+    }
+    utf8::append(out, decoded.length == 4 ? commonKanjiForm(decoded.codePoint) : decoded.codePoint);
+    return decoded.length;
 }
 
 // Folds the half-width kana at pos, with the voicing mark after it when the
@@ -124,6 +179,8 @@ std::size_t appendFoldedCharacter(std::string& out, std::string_view text, std::
         appendAscii(out, text[pos], rules);
         return 1;
     }
+    if (lead != kLeadCjkSymbols && lead != kLeadForms && (lead < kFirstLeadKanji || lead > kLastLeadKanji))
+        return appendOtherCharacter(out, text, pos, rules);
     const char32_t codePoint = utf8::threeByteCodePointAt(text, pos);
     if (codePoint == 0) {
         // Not a whole character: the byte stays, and what follows it is
@@ -140,7 +197,7 @@ std::size_t appendFoldedCharacter(std::string& out, std::string_view text, std::
     } else if (codePoint >= kFirstHalfWidthKana && codePoint <= kLastHalfWidthKana) {
         return appendHalfWidthKana(out, text, pos, codePoint);
     } else {
-        out.append(text.substr(pos, 3));
+        utf8::appendThreeByte(out, commonKanjiForm(codePoint));
     }
     return 3;
 }
@@ -151,9 +208,9 @@ constexpr std::string_view kIdeographicSpaceUtf8 = "\xE3\x80\x80";
 
 void appendFolded(std::string& out, std::string_view text, Folding folding)
 {
-    const FoldRules rules{folding != Folding::WidthAndCase, folding == Folding::SpacelessKatakana};
-    const ByteSet& changeable =
-        rules.dropSeparators ? kChangeableDroppingSeparators : kChangeableKeepingSeparators;
+    const FoldRules rules = rulesOf(folding);
+    const ByteSet& changeable = kChangeable[static_cast<std::size_t>(folding)];
+    const std::size_t start = out.size();
     out.reserve(out.size() + text.size()); // no fold makes a text longer
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -165,6 +222,8 @@ void appendFolded(std::string& out, std::string_view text, Folding folding)
             break;
         pos = runEnd + appendFoldedCharacter(out, text, runEnd, rules);
     }
+    if (rules.romaji)
+        foldRomajiSpelling(out, start);
 }
 
 std::string folded(std::string_view text, Folding folding)

@@ -17,7 +17,9 @@ namespace yomikura {
 //   a mark that joins nothing becomes the combining mark, as in Unicode's
 //   compatibility mapping;
 // - ASCII capitals become lower case (after the width fold, so Ａ is a);
-// - the ideographic space U+3000 becomes an ASCII space.
+// - the ideographic space U+3000 becomes an ASCII space;
+// - an old or variant kanji becomes its common form (KanjiVariants: 國 is 国,
+//   龍 竜), so old and new forms find each other.
 enum class Folding
 {
     // Width and case only: as-written titles and subtitles, whose words may
@@ -32,6 +34,11 @@ enum class Folding
     // that a reading the catalogue gives in katakana is found by hiragana,
     // and hiragana readings by katakana.
     SpacelessKatakana,
+    // Also reads the text as romaji and writes each reading one way
+    // (RomajiSpelling): marked vowels (ō, û) as the plain vowel, long vowels
+    // short and kiyo as kyo; "-" is dropped like a space. The romaji
+    // columns, so that ryūnosuke, ryuunosuke and ryunosuke find each other.
+    SpacelessRomaji,
 };
 
 // Appends the folded text to out.

@@ -4,12 +4,14 @@
 #include "../support/ZipWriter.h"
 #include "catalogue/CatalogueColumns.h"
 #include "grid/StringGrid.h"
+#include "library/LibraryLock.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -193,6 +195,79 @@ TEST_F(CatalogueFetchTest, AStagingFolderLeftByAKilledFetchIsCleared)
     EXPECT_EQ(fetch().status, CatalogueFetchStatus::NotAnArchive);
     EXPECT_FALSE(fs::exists(leftover));
     EXPECT_EQ(readFile(catalogueFile()), std::string(kOldCatalogue));
+}
+
+// Another copy of the program is fetching: this fetch waits, then fetches
+// once the other has ended. The lock is released from the waiting fetch's
+// own progress report, so the test waits on that event, not the clock.
+TEST_F(CatalogueFetchTest, AFetchWaitsForAnotherCopysFetchToEnd)
+{
+    serve(zipOf(ZipWriter().add(std::string(kCatalogueFileName), realCatalogue()), scratch()));
+    bool heldByAnother = false;
+    std::optional<LibraryLock> otherCopy = LibraryLock::tryAcquireFolder(program(), heldByAnother);
+    ASSERT_TRUE(otherCopy);
+    std::size_t requestsWhileWaiting = 1;
+    int waitingReports = 0;
+
+    StringGrid header(kCatalogueColumnCount);
+    writeCaptions(header);
+    const CatalogueFetchResult result = fetchCatalogue(
+        m_transport, kServer, program(), header, [&](std::uint64_t received, std::optional<std::uint64_t>) {
+            if (otherCopy && received == 0) {
+                ++waitingReports;
+                requestsWhileWaiting = m_transport.requests.size();
+                otherCopy.reset();
+            }
+            return true;
+        });
+
+    EXPECT_EQ(waitingReports, 1);
+    EXPECT_EQ(requestsWhileWaiting, 0u);
+    EXPECT_EQ(result.status, CatalogueFetchStatus::Fetched) << result.detail;
+    EXPECT_EQ(readFile(catalogueFile()), realCatalogue());
+}
+
+TEST_F(CatalogueFetchTest, AWaitCancelledByItsProgressRequestsNothing)
+{
+    serve(zipOf(ZipWriter().add(std::string(kCatalogueFileName), realCatalogue()), scratch()));
+    bool heldByAnother = false;
+    const std::optional<LibraryLock> otherCopy = LibraryLock::tryAcquireFolder(program(), heldByAnother);
+    ASSERT_TRUE(otherCopy);
+
+    StringGrid header(kCatalogueColumnCount);
+    writeCaptions(header);
+    const CatalogueFetchResult result =
+        fetchCatalogue(m_transport, kServer, program(), header,
+                       [](std::uint64_t, std::optional<std::uint64_t>) { return false; });
+
+    EXPECT_EQ(result.status, CatalogueFetchStatus::DownloadFailed);
+    EXPECT_TRUE(m_transport.requests.empty());
+    EXPECT_EQ(readFile(catalogueFile()), std::string(kOldCatalogue));
+}
+
+TEST_F(CatalogueFetchTest, StartUpClearsAKilledFetchsStagingFolderButNotAnotherCopysOrALinksTarget)
+{
+    const fs::path staging = program() / kStagingFolderName;
+    fs::create_directories(staging / "unpacked");
+    writeFile(staging / "unpacked" / std::string(kCatalogueFileName), "half a catalogue");
+    {
+        bool heldByAnother = false;
+        const std::optional<LibraryLock> otherCopy = LibraryLock::tryAcquireFolder(program(), heldByAnother);
+        ASSERT_TRUE(otherCopy);
+        EXPECT_FALSE(clearCatalogueLeftovers(program()));
+        EXPECT_TRUE(fs::exists(staging / "unpacked" / std::string(kCatalogueFileName)));
+    }
+
+    EXPECT_TRUE(clearCatalogueLeftovers(program()));
+    EXPECT_FALSE(fs::exists(staging));
+
+    fs::create_directories(scratch() / "reader");
+    writeFile(scratch() / "reader" / "notes.txt", "a reader's notes");
+    fs::create_directory_symlink(scratch() / "reader", staging);
+    EXPECT_TRUE(clearCatalogueLeftovers(program()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staging)));
+    EXPECT_EQ(readFile(scratch() / "reader" / "notes.txt"), "a reader's notes");
+    expectOnlyTheCatalogueFileLeft();
 }
 
 TEST_F(CatalogueFetchTest, TwoFetchesInARowLeaveNoArchiveBehind)

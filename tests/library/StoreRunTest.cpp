@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -374,10 +376,11 @@ TEST_F(StoreRun, AFolderThatCannotBeMadeFailsWithoutARequest)
     EXPECT_TRUE(transport.requests.empty());
 }
 
-TEST_F(StoreRun, AWorkWithoutANameIsNotFetched)
+// Its folder is there; what fails is naming the file ("格納に失敗しました：").
+TEST_F(StoreRun, AWorkWithoutANameIsNotFetchedAndFailsToBeFiled)
 {
     serveText(1, "text");
-    EXPECT_EQ(outcomesOf(run({work(1, "A", "")})), std::vector<StoreOutcome>{StoreOutcome::FolderFailed});
+    EXPECT_EQ(outcomesOf(run({work(1, "A", "")})), std::vector<StoreOutcome>{StoreOutcome::MoveFailed});
     EXPECT_TRUE(transport.requests.empty());
 }
 
@@ -500,20 +503,127 @@ public:
     }
 };
 
-TEST_F(StoreRun, FilingGivesWayToTheDownloadsWhichKeepTheCallersPriority)
+// A lowered filing thread starved behind busy processes and held the whole
+// run up; both sides run at the priority of the thread that starts the run.
+TEST_F(StoreRun, FilingAndDownloadsKeepTheCallersPriority)
 {
     serveText(1, "first");
     serveText(2, "second");
     PriorityObserver watching;
-    const int callers = niceOfThisThread();
+    constexpr int kCallersNice = 3;
+    int callers = -1;
 
-    storeWorks({work(1, "A", "一"), work(2, "A", "二")}, folders(), transport, watching,
-               watching.stop.get_token());
+    // A thread of its own, since a raised nice value cannot be lowered again.
+    std::thread([&] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kCallersNice);
+        callers = niceOfThisThread();
+        storeWorks({work(1, "A", "一"), work(2, "A", "二")}, folders(), transport, watching,
+                   watching.stop.get_token());
+    }).join();
 
-    EXPECT_EQ(watching.startedAt, std::vector<int>(2, callers));
-    EXPECT_EQ(watching.finishedAt, std::vector<int>(2, 19));
-    EXPECT_EQ(niceOfThisThread(), callers);
+    ASSERT_EQ(callers, kCallersNice);
+    EXPECT_EQ(watching.startedAt, std::vector<int>(2, kCallersNice));
+    EXPECT_EQ(watching.finishedAt, std::vector<int>(2, kCallersNice));
     EXPECT_EQ(contents(library() / "A" / "二.txt"), "second");
+}
+
+// Answers plans from a table and writes down what it hears, in order.
+class FakeLedger : public StoreLedger
+{
+public:
+    std::map<int, FilingPlan> plans; // by row; the usual path otherwise
+    std::vector<std::string> heard;
+
+    FilingPlan planFiling(const MarkedWork& work, const fs::path& usual) override
+    {
+        heard.push_back("plan " + std::to_string(work.row) + " " + usual.string());
+        const auto planned = plans.find(work.row);
+        return planned != plans.end() ? planned->second : FilingPlan{usual, false};
+    }
+    void textFiled(const MarkedWork& work, const fs::path& relativePath) override
+    {
+        heard.push_back("filed " + std::to_string(work.row) + " " + relativePath.string());
+    }
+    void runFlushed() override { heard.push_back("flushed"); }
+};
+
+TEST_F(StoreRun, TheLedgerPlacesEachTextHearsOfItWhenWholeAndOfTheFlushAtTheEnd)
+{
+    serveText(1, "usual");
+    serveText(2, "elsewhere");
+    serveText(3, "new revision");
+    serveText(4, "not a revision");
+    fs::create_directories(library() / "A");
+    std::ofstream(library() / "A" / "三.txt") << "old revision";
+    std::ofstream(library() / "A" / "四.txt") << "another work's text";
+    FakeLedger ledger;
+    ledger.plans[2] = {fs::path("A") / "序（044620）.txt", false};
+    ledger.plans[3] = {fs::path("A") / "三.txt", true};
+
+    const std::vector<WorkOutcome> outcomes =
+        storeWorks({work(1, "A", "一"), work(2, "A", "序"), work(3, "A", "三"), work(4, "A", "四"),
+                    work(5, "", "作者なし")},
+                   folders(), transport, observer, observer.stop.get_token(), &ledger);
+
+    EXPECT_EQ(outcomesOf(outcomes),
+              (std::vector<StoreOutcome>{StoreOutcome::Stored, StoreOutcome::Stored, StoreOutcome::Stored,
+                                         StoreOutcome::AlreadyStored, StoreOutcome::Skipped}));
+    EXPECT_EQ(ledger.heard,
+              (std::vector<std::string>{"plan 1 A/一.txt", "filed 1 A/一.txt", "plan 2 A/序.txt",
+                                        "filed 2 A/序（044620）.txt", "plan 3 A/三.txt", "filed 3 A/三.txt",
+                                        "plan 4 A/四.txt", "flushed"}));
+    std::vector<fs::path> filed;
+    for (const WorkOutcome& outcome : outcomes)
+        filed.push_back(outcome.filed);
+    EXPECT_EQ(filed, (std::vector<fs::path>{fs::path("A") / "一.txt", fs::path("A") / "序（044620）.txt",
+                                            fs::path("A") / "三.txt", fs::path("A") / "四.txt", fs::path()}));
+    EXPECT_EQ(contents(library() / "A" / "序（044620）.txt"), "elsewhere");
+    EXPECT_FALSE(fs::exists(library() / "A" / "序.txt"));
+    EXPECT_EQ(contents(library() / "A" / "三.txt"), "new revision");
+    EXPECT_EQ(contents(library() / "A" / "四.txt"), "another work's text");
+    // The old revision is kept, never deleted, under the run's time.
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::recursive_directory_iterator(library() / ".旧版")) {
+        if (entry.is_regular_file())
+            kept.push_back(fs::relative(entry.path(), library() / ".旧版"));
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].filename(), "三.txt");
+    EXPECT_EQ(contents(library() / ".旧版" / kept[0]), "old revision");
+}
+
+TEST_F(StoreRun, WithoutALedgerAnOlderTextIsNeverReplaced)
+{
+    serveText(1, "new");
+    fs::create_directories(library() / "A");
+    std::ofstream(library() / "A" / "一.txt") << "old";
+
+    const std::vector<WorkOutcome> outcomes = run({work(1, "A", "一")});
+
+    EXPECT_EQ(outcomesOf(outcomes), std::vector<StoreOutcome>{StoreOutcome::AlreadyStored});
+    EXPECT_EQ(outcomes[0].filed, fs::path("A") / "一.txt");
+    EXPECT_EQ(contents(library() / "A" / "一.txt"), "old");
+    EXPECT_FALSE(fs::exists(library() / ".旧版"));
+}
+
+// The reader's folder behind a link in the work folder's place was emptied
+// by one store run, then unpacked into.
+TEST_F(StoreRun, AWorkFolderLinkedElsewhereIsReplacedAndTheFolderItPointsToKept)
+{
+    const fs::path elsewhere = program() / "ram-disk";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "notes.txt") << "a reader's notes";
+    fs::remove_all(workFolder());
+    fs::create_directory_symlink(elsewhere, workFolder());
+    serveText(1, "text");
+
+    EXPECT_EQ(outcomesOf(run({work(1, "A", "一")})), std::vector<StoreOutcome>{StoreOutcome::Stored});
+
+    EXPECT_EQ(contents(library() / "A" / "一.txt"), "text");
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(elsewhere), {}),
+              std::vector<fs::path>{elsewhere / "notes.txt"});
+    EXPECT_EQ(contents(elsewhere / "notes.txt"), "a reader's notes");
+    EXPECT_FALSE(fs::is_symlink(workFolder()));
 }
 
 TEST(StoreOutcomes, OnlyStoredAlreadyStoredAndSkippedAreNotFailures)

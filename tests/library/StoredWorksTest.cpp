@@ -95,18 +95,23 @@ TEST_F(StoredFileNames, NamesOfFilesAtEveryDepthHiddenAndScratchIncluded)
                                                "奥.txt"}));
 }
 
-TEST_F(StoredFileNames, LinksToFoldersAreNotFollowedLinksToFilesCount)
+// The store command writes through an author folder that links elsewhere,
+// so the check looks through it; a link back up the tree, or a second link
+// to a folder walked already, is not walked again.
+TEST_F(StoredFileNames, LinksToFoldersAreFollowedOnceLinksToFilesCount)
 {
     touch(outside() / "outside.txt");
     touch(outside() / "target.txt");
     fs::create_directories(library() / "作者");
     fs::create_directory_symlink(outside(), library() / "作者" / "link");
-    // A link back up the tree would walk in a circle if it were followed.
+    fs::create_directory_symlink(outside(), library() / "作者" / "second-link");
     fs::create_directory_symlink(library(), library() / "作者" / "loop");
+    fs::create_directory_symlink(library() / "作者", library() / "作者" / "self");
     fs::create_symlink(outside() / "target.txt", library() / "作者" / "linked.txt");
     fs::create_symlink(outside() / "missing.txt", library() / "作者" / "dangling.txt");
 
-    EXPECT_EQ(storedFileNames(library()), (std::unordered_set<std::string>{"linked.txt", "dangling.txt"}));
+    EXPECT_EQ(storedFileNames(library()),
+              (std::unordered_set<std::string>{"outside.txt", "target.txt", "linked.txt", "dangling.txt"}));
 }
 
 TEST_F(StoredFileNames, MissingLibraryHoldsNothing)

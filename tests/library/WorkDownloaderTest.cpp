@@ -26,10 +26,17 @@ protected:
     fs::path destination() const { return library() / "芥川竜之介"; }
     fs::path storedFile() const { return destination() / kFileName; }
 
-    DownloadResult download(const std::string& url = kUrl)
+    // The store run's two steps for one work: the download, then the
+    // unpacking and filing.
+    DownloadResult download(const std::string& url = kUrl, const std::string& fileName = kFileName,
+                            const TransferProgress& progress = {})
     {
-        WorkDownloader downloader(transport, folders());
-        return downloader.URL_ZIP_Down(url, destination(), kFileName);
+        ArchiveDownload got = URL_ZIP_Down(transport, url, progress);
+        if (got.failure)
+            return *got.failure;
+        const LibraryFolder library(program());
+        WorkDownloader downloader(library);
+        return downloader.unpack(got.archive, FilingTarget{fs::path("芥川竜之介") / fileName});
     }
 
     // The archive served for kUrl.
@@ -112,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"MembersLeadingOutOfTheWorkFolder",
                {{"../evil.txt", "evil"}, {"../../evil.txt", "evil"}, {"w.txt", "text"}},
                "text"},
-        Layout{"OnlyAPicture", {{"fig.png", "\x89PNG"}}, "\x89PNG"}),
+        Layout{"TextOnlyInAFolder", {{"作品/", ""}, {"作品/b.txt", "b"}, {"作品/a.txt", "a"}}, "a"},
+        Layout{"TextAtTheTopBeforeOneInAFolder", {{"a/a.txt", "inner"}, {"z.txt", "top"}}, "top"}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkDownloaderTest, AWorkStoredBeforeStaysByteForByte)
@@ -200,9 +208,12 @@ TEST_F(WorkDownloaderTest, DamagedArchiveIsAnUnpackFailure)
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
 }
 
-TEST_F(WorkDownloaderTest, AnArchiveWithoutAFileAtItsTopStoresNothing)
+// Only a text is a work's text: an archive of pictures alone was once filed
+// as the work and reported stored.
+TEST_F(WorkDownloaderTest, AnArchiveWithoutATextStoresNothing)
 {
-    for (const Members& members : {Members{}, Members{{"作品/", ""}, {"作品/mikan.txt", "text"}}}) {
+    for (const Members& members : {Members{}, Members{{"fig.png", "\x89PNG"}},
+                                   Members{{"作品/", ""}, {"作品/fig.png", "\x89PNG"}, {"readme.md", "x"}}}) {
         serve(members);
         const DownloadResult result = download();
         EXPECT_EQ(result.outcome, StoreOutcome::UnpackFailed) << members.size();
@@ -277,10 +288,26 @@ TEST_F(WorkDownloaderTest, AMissingWorkFolderIsMadeAgain)
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
 }
 
-TEST_F(WorkDownloaderTest, AWorkFolderThatCannotBeMadeIsAnUnpackFailure)
+// The work folder is the program's own: anything but a folder in its place
+// gives way to one.
+TEST_F(WorkDownloaderTest, AFileInPlaceOfTheWorkFolderGivesWayToAFolder)
 {
     fs::remove_all(workFolder());
     std::ofstream(workFolder()) << "a file where the work folder goes";
+    serve({{"mikan.txt", mikan()}});
+
+    const DownloadResult result = download();
+
+    EXPECT_EQ(result.outcome, StoreOutcome::Stored) << result.detail;
+    EXPECT_EQ(contents(storedFile()), mikan());
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(workFolder())));
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+TEST_F(WorkDownloaderTest, AWorkFolderThatCannotBeMadeIsAnUnpackFailure)
+{
+    fs::remove_all(library());
+    std::ofstream(library()) << "a file where the library goes";
     serve({{"mikan.txt", mikan()}});
 
     const DownloadResult result = download();
@@ -294,11 +321,9 @@ TEST_F(WorkDownloaderTest, AWorkFolderThatCannotBeMadeIsAnUnpackFailure)
 TEST_F(WorkDownloaderTest, CancelledTransferIsCancelled)
 {
     transport.responses[kUrl] = FakeResponse{zipOf({{"mikan.txt", mikan()}}), TransferStatus::Ok, 200, 4};
-    WorkDownloader downloader(transport, folders());
     int calls = 0;
 
-    const DownloadResult result =
-        downloader.URL_ZIP_Down(kUrl, destination(), kFileName, [&calls](auto, auto) { return ++calls < 2; });
+    const DownloadResult result = download(kUrl, kFileName, [&calls](auto, auto) { return ++calls < 2; });
 
     EXPECT_EQ(result.code, "20");
     EXPECT_EQ(result.outcome, StoreOutcome::Cancelled);
@@ -330,9 +355,8 @@ TEST_P(MoveFailure, IsAFailureNotASuccess)
     const BadPlace bad = GetParam();
     bad.prepare(destination(), storedFile());
     serve({{"mikan.txt", mikan()}});
-    WorkDownloader downloader(transport, folders());
 
-    const DownloadResult result = downloader.URL_ZIP_Down(kUrl, destination(), bad.fileName);
+    const DownloadResult result = download(kUrl, bad.fileName);
 
     EXPECT_EQ(result.code, "OK");
     EXPECT_EQ(result.outcome, StoreOutcome::MoveFailed);
@@ -346,8 +370,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadPlace{"FolderInPlaceOfTheFile",
                  [](const fs::path&, const fs::path& file) { fs::create_directory(file); }, kFileName},
-        BadPlace{"DestinationGone", [](const fs::path& folder, const fs::path&) { fs::remove(folder); },
-                 kFileName},
         BadPlace{"DestinationIsAFile",
                  [](const fs::path& folder, const fs::path&) {
                      fs::remove(folder);

@@ -3,6 +3,7 @@
 #include "../catalogue/TempFolder.h"
 #include "TestServer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -353,13 +354,94 @@ TEST_P(HttpClientRedirect, EndsWithTheTargetsBody)
 
 INSTANTIATE_TEST_SUITE_P(Redirects, HttpClientRedirect,
                          ::testing::Values(RedirectCase{"http_to_https_302", 302, false, true, false},
-                                           RedirectCase{"https_to_http_302", 302, true, false, false},
+                                           RedirectCase{"http_to_http_302", 302, false, false, false},
+                                           RedirectCase{"https_to_https_302", 302, true, true, false},
                                            RedirectCase{"https_301", 301, true, true, false},
                                            RedirectCase{"https_303", 303, true, true, false},
                                            RedirectCase{"https_307", 307, true, true, false},
                                            RedirectCase{"https_308", 308, true, true, false},
                                            RedirectCase{"relative_302", 302, true, true, true}),
                          [](const auto& info) { return info.param.name; });
+
+// A download asked over https never goes on in the clear, however many
+// https hops come first: the http address is not even asked.
+struct DowngradeCase
+{
+    std::string name;
+    int code;
+    int httpsHops; // redirects from https to https before the one to http
+};
+
+void PrintTo(const DowngradeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HttpClientDowngrade
+    : public HttpClientTest
+    , public ::testing::WithParamInterface<DowngradeCase>
+{
+protected:
+    // An https address whose redirects end at the served work.zip over http,
+    // tagged so the server can say whether it was ever asked for.
+    static std::string downgradingUrl(const ServedFolder& served, const std::string& tag, int code,
+                                      int httpsHops)
+    {
+        const std::string http = served.url("work.zip", false) + "?tag=" + percentEncode(tag);
+        std::string url =
+            server().url("/redirect?to=" + percentEncode(http) + "&code=" + std::to_string(code));
+        for (int hop = 0; hop < httpsHops; ++hop)
+            url = server().url("/redirect?to=" + percentEncode(url));
+        return url;
+    }
+};
+
+TEST_P(HttpClientDowngrade, IsRefusedBeforeTheHttpAddressIsAsked)
+{
+    const DowngradeCase& c = GetParam();
+    const ServedFolder served("downgrade");
+    served.write("work.zip", randomBytes(5000));
+    const std::string tag = uniqueTag();
+
+    const TransferResult result = get(downgradingUrl(served, tag, c.code, c.httpsHops));
+
+    EXPECT_EQ(result.status, TransferStatus::SchemeRefused) << result.error;
+    EXPECT_THAT(result.error, ::testing::HasSubstr("https"));
+    EXPECT_THAT(result.error, ::testing::HasSubstr(served.url("work.zip", false)));
+    EXPECT_EQ(result.bytes, 0U);
+    EXPECT_EQ(std::filesystem::file_size(target), 0U);
+    EXPECT_EQ(server().connectionsTagged(tag), 0) << "the http address was asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirects, HttpClientDowngrade,
+                         ::testing::Values(DowngradeCase{"https_to_http_301", 301, 0},
+                                           DowngradeCase{"https_to_http_302", 302, 0},
+                                           DowngradeCase{"https_to_http_307", 307, 0},
+                                           DowngradeCase{"https_to_http_308", 308, 0},
+                                           DowngradeCase{"after_two_https_hops", 302, 2}),
+                         [](const auto& info) { return info.param.name; });
+
+// The rule goes with each request's own scheme: one client refuses the
+// downgrade, then follows a redirect between http addresses, then refuses
+// again.
+TEST_F(HttpClientTest, RedirectRulesFollowEachRequestsScheme)
+{
+    const ServedFolder served("downgrade");
+    const std::string body = randomBytes(5000);
+    served.write("work.zip", body);
+    const std::string httpWork = served.url("work.zip", false);
+    const std::string fromHttps = server().url("/redirect?to=" + percentEncode(httpWork), true);
+    const std::string fromHttp = server().url("/redirect?to=" + percentEncode(httpWork), false);
+
+    EXPECT_EQ(get(fromHttps).status, TransferStatus::SchemeRefused);
+
+    const TransferResult followed = get(fromHttp);
+    EXPECT_EQ(followed.status, TransferStatus::Ok) << followed.error;
+    EXPECT_TRUE(readFile(target) == body);
+
+    EXPECT_EQ(get(fromHttps).status, TransferStatus::SchemeRefused);
+    EXPECT_EQ(std::filesystem::file_size(target), 0U);
+}
 
 TEST_F(HttpClientTest, FollowsTenRedirectsButNotEleven)
 {

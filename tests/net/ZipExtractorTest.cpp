@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace yomikura;
@@ -190,6 +191,18 @@ TEST_P(ZipExtractorMethods, AnArchiveInMemoryExtractsAsFromAFile)
     EXPECT_EQ(targetFile("挿絵/fig01.png"), binaryBytes());
 }
 
+// An empty member has no data, size 0 and CRC 0: it is no damaged one.
+TEST_P(ZipExtractorMethods, AnEmptyMemberIsAnEmptyFile)
+{
+    const ExtractResult result =
+        extract(ZipWriter().add("empty.txt", "", GetParam()).add("after.txt", "after"));
+
+    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.error;
+    EXPECT_THAT(genericStrings(result.files), ElementsAre("empty.txt", "after.txt"));
+    EXPECT_EQ(targetFile("empty.txt"), "");
+    EXPECT_EQ(targetFile("after.txt"), "after");
+}
+
 INSTANTIATE_TEST_SUITE_P(Methods, ZipExtractorMethods,
                          ::testing::Values(ZipWriter::Method::Store, ZipWriter::Method::Deflate),
                          [](const auto& info) {
@@ -228,18 +241,140 @@ TEST_F(ZipExtractorTest, AMemberOfManyMegabytesIsWrittenByteForByte)
     EXPECT_TRUE(targetFile("全集.txt") == text) << "the file differs from the member";
 }
 
-// A member that inflates to less than its entry says, with the right
-// checksum, is written as it inflates, neither cut nor padded.
-TEST_F(ZipExtractorTest, AMemberThatInflatesToLessThanDeclaredIsWrittenAsItIs)
+// ---- Members that are not what their entry declares ----------------------
+
+// How the entry of mikan.txt is made to differ from its data. libzip reads a
+// member without data as empty and says nothing; no case may end with a file.
+enum class Damage
 {
-    ZipWriter().addFile("mikan.txt", kWorkText).write(m_archive);
-    const auto declared = static_cast<std::uint32_t>(fs::file_size(kWorkText) + 100);
-    ZipPatcher(m_archive).declareSize("mikan.txt", declared).save();
+    NoData,        // no compressed data; the text's size and CRC declared
+    NoDataButACrc, // no data, size 0, and a CRC no empty member has
+    Understated,   // a tenth of its size declared
+    Overstated,    // 100 bytes more declared
+    WrongCrc,
+};
+
+// Where the archive is read from, and what the target holds beforehand.
+enum class Source
+{
+    FileIntoFilledTarget,
+    MemoryIntoFilledTarget,
+    MemoryIntoEmptiedTarget,
+};
+
+using DamageCase = std::tuple<Damage, ZipWriter::Method, Source>;
+
+std::string caseName(const DamageCase& c)
+{
+    static const char* const kDamages[] = {"NoData", "NoDataButACrc", "Understated", "Overstated",
+                                           "WrongCrc"};
+    static const char* const kSources[] = {"FromFile", "FromMemory", "FromMemoryIntoEmptied"};
+    const auto [damage, method, source] = c;
+    return std::string(kDamages[static_cast<int>(damage)]) +
+           (method == ZipWriter::Method::Store ? "_Stored_" : "_Deflated_") +
+           kSources[static_cast<int>(source)];
+}
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << caseName(c);
+}
+
+class ZipExtractorDamaged
+    : public ZipExtractorTest
+    , public ::testing::WithParamInterface<DamageCase>
+{
+protected:
+    void damage(Damage how) const
+    {
+        const auto size = static_cast<std::uint32_t>(fs::file_size(kWorkText));
+        ZipPatcher patcher(m_archive);
+        switch (how) {
+        case Damage::NoData:
+            patcher.declareCompressedSize("mikan.txt", 0);
+            break;
+        case Damage::NoDataButACrc:
+            patcher.declareCompressedSize("mikan.txt", 0)
+                .declareSize("mikan.txt", 0)
+                .declareCrc("mikan.txt", 0x1234);
+            break;
+        case Damage::Understated:
+            patcher.declareSize("mikan.txt", size / 10);
+            break;
+        case Damage::Overstated:
+            patcher.declareSize("mikan.txt", size + 100);
+            break;
+        case Damage::WrongCrc:
+            patcher.declareCrc("mikan.txt", 0x12345678);
+            break;
+        }
+        patcher.save();
+    }
+
+    ExtractResult extractFrom(Source source) const
+    {
+        if (source == Source::FileIntoFilledTarget) {
+            return extractArchive();
+        }
+        const TargetFolder state =
+            source == Source::MemoryIntoEmptiedTarget ? TargetFolder::Emptied : TargetFolder::MayHoldFiles;
+        return extractZipInMemory(readBytes(m_archive), m_target, state);
+    }
+};
+
+TEST_P(ZipExtractorDamaged, FailsToReadAndLeavesNothingOfTheMember)
+{
+    const auto [how, method, source] = GetParam();
+    ZipWriter()
+        .add("first.txt", "intact")
+        .addFile("mikan.txt", kWorkText, method)
+        .add("last.txt", "never reached")
+        .write(m_archive);
+    damage(how);
+    const bool filled = source != Source::MemoryIntoEmptiedTarget;
+    if (filled) {
+        fs::create_directories(m_target);
+        writeBytes(m_target / "mikan.txt", "the copy from before");
+    }
+
+    const ExtractResult result = extractFrom(source);
+
+    EXPECT_EQ(result.status, ExtractStatus::ReadFailed) << result.error;
+    EXPECT_THAT(result.error, ::testing::HasSubstr("mikan.txt"));
+    EXPECT_THAT(genericStrings(result.files), ElementsAre("first.txt"));
+    if (filled) {
+        EXPECT_EQ(targetFile("mikan.txt"), "the copy from before");
+        EXPECT_THAT(everythingWritten(), UnorderedElementsAre("a/b/out/first.txt", "a/b/out/mikan.txt"));
+    } else {
+        EXPECT_THAT(everythingWritten(), ElementsAre("a/b/out/first.txt"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ZipExtractorDamaged,
+    ::testing::Combine(::testing::Values(Damage::NoData, Damage::NoDataButACrc, Damage::Understated,
+                                         Damage::Overstated, Damage::WrongCrc),
+                       ::testing::Values(ZipWriter::Method::Store, ZipWriter::Method::Deflate),
+                       ::testing::Values(Source::FileIntoFilledTarget, Source::MemoryIntoFilledTarget,
+                                         Source::MemoryIntoEmptiedTarget)),
+    [](const auto& info) { return caseName(info.param); });
+
+// Members too large to inflate whole are checked as they are inflated.
+TEST_F(ZipExtractorTest, AMemberOfManyMegabytesWithAWrongCrcFailsToRead)
+{
+    std::string text;
+    const std::string work = readBytes(kWorkText);
+    while (text.size() < (9u << 20)) {
+        text += work;
+    }
+    ZipWriter().add("全集.txt", text).write(m_archive);
+    ZipPatcher(m_archive).declareCrc("全集.txt", 0x12345678).save();
 
     const ExtractResult result = extractArchive();
 
-    ASSERT_EQ(result.status, ExtractStatus::Ok) << result.error;
-    EXPECT_EQ(targetFile("mikan.txt"), readBytes(kWorkText));
+    EXPECT_EQ(result.status, ExtractStatus::ReadFailed);
+    EXPECT_THAT(result.files, IsEmpty());
+    EXPECT_THAT(everythingWritten(), IsEmpty());
 }
 
 TEST_F(ZipExtractorTest, WritesTextAndPictureSideBySide)
@@ -495,9 +630,10 @@ TEST_F(ZipExtractorTest, ADeclaredBombIsRefusedBeforeAnythingIsWritten)
     EXPECT_THAT(everythingWritten(), IsEmpty());
 }
 
-// The same bomb claiming to inflate to ten bytes: the cap holds on what is
-// actually inflated, and the part of the bomb written so far is removed.
-TEST_F(ZipExtractorTest, ABombThatLiesAboutItsSizeIsStoppedAtTheCap)
+// The same bomb claiming to inflate to ten bytes is damaged: it is read one
+// byte past what it declares, so it fails long before the cap, which it
+// would reach if it were inflated whole; nothing of it is left.
+TEST_F(ZipExtractorTest, ABombThatLiesAboutItsSizeIsStoppedAtItsDeclaredSize)
 {
     ZipWriter()
         .add("first.txt", "small")
@@ -510,13 +646,15 @@ TEST_F(ZipExtractorTest, ABombThatLiesAboutItsSizeIsStoppedAtTheCap)
     limits.maxTotalBytes = 1 << 20;
     const ExtractResult result = extractArchive(limits);
 
-    EXPECT_EQ(result.status, ExtractStatus::TooLarge);
+    EXPECT_EQ(result.status, ExtractStatus::ReadFailed) << result.error;
+    EXPECT_THAT(result.error, ::testing::HasSubstr("zeros.txt"));
     EXPECT_THAT(genericStrings(result.files), ElementsAre("first.txt"));
     EXPECT_THAT(everythingWritten(), ElementsAre("a/b/out/first.txt"));
 }
 
 // Two members of 1000 bytes each against caps around their sum, once with
-// honest sizes and once with sizes declared as 1 byte.
+// honest sizes and once with sizes declared as 1 byte: a lying member is
+// damaged before any cap is reached, and nothing of it is written.
 struct CapCase
 {
     const char* name;
@@ -563,9 +701,9 @@ TEST_P(ZipExtractorCap, CountsEveryInflatedByte)
 const CapCase kCapCases[] = {
     {"HonestAtTheCap", false, 2000, ExtractStatus::Ok, {"one.txt", "two.txt"}},
     {"HonestOneByteOver", false, 1999, ExtractStatus::TooLarge, {}},
-    {"LyingAtTheCap", true, 2000, ExtractStatus::Ok, {"one.txt", "two.txt"}},
-    {"LyingOneByteOver", true, 1999, ExtractStatus::TooLarge, {"one.txt"}},
-    {"LyingOverWithTheFirst", true, 999, ExtractStatus::TooLarge, {}},
+    {"LyingAtTheCap", true, 2000, ExtractStatus::ReadFailed, {}},
+    {"LyingOneByteOver", true, 1999, ExtractStatus::ReadFailed, {}},
+    {"LyingOverWithTheFirst", true, 999, ExtractStatus::ReadFailed, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Caps, ZipExtractorCap, ::testing::ValuesIn(kCapCases),

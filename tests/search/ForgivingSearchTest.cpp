@@ -23,8 +23,10 @@ using Nos = std::vector<std::string>;
 // start with 9), so that each way of typing has a work that only it finds.
 // 銭形平次捕物控's subtitle is written with full-width digits; the last
 // record's title and reading are those of a real Latin title, with its
-// ideographic spaces.
-inline constexpr std::array<Record, 6> kMoreRecords = {{
+// ideographic spaces. The catalogue writes 岸田国士 in the common form and
+// 龍潭譚 in the old one, and leaves the long vowels out of 室生犀星's and
+// 泉鏡花's romaji, as it does.
+inline constexpr std::array<Record, 9> kMoreRecords = {{
     {"900001", "アーヴィングワシントン", "駅伝馬車", "", "2021-04-03", "2021-03-27", "新潮文庫、新潮社",
      "https://example.org/900001.zip", "アーヴィングワシントン", "irvingwashington", "えきでんばしゃ", ""},
     {"900002", "芥川竜之介", "闇中問答", "", "2000-01-01", "2000-01-01", "筑摩書房",
@@ -40,6 +42,12 @@ inline constexpr std::array<Record, 6> kMoreRecords = {{
     {"900006", "種田山頭火", "英語対訳版草木塔抄他／Fire on the Mountain", "", "2000-01-05", "2000-01-05",
      "大空社", "https://example.org/900006.zip", "たねださんとうか", "tanedasantoka",
      "えいごたいやくばんそうもくとうしょうほか／ファイア　オン　ザ　マウンテン", ""},
+    {"900007", "岸田国士", "紙風船", "", "2000-01-06", "2000-01-06", "岩波文庫、岩波書店",
+     "https://example.org/900007.zip", "きしだくにお", "kishidakunio", "かみふうせん", ""},
+    {"900008", "室生犀星", "抒情小曲集", "", "2000-01-07", "2000-01-07", "講談社文芸文庫、講談社",
+     "https://example.org/900008.zip", "むろうさいせい", "murosaisei", "じょじょうしょうきょくしゅう", ""},
+    {"900009", "泉鏡花", "龍潭譚", "", "2000-01-08", "2000-01-08", "岩波文庫、岩波書店",
+     "https://example.org/900009.zip", "いずみきょうか", "izumikyoka", "りゅうたんだん", ""},
 }};
 
 StringGrid forgivingCatalogue()
@@ -125,6 +133,8 @@ TEST_P(ForgivingAuthorSearch, ListsTheExactPassThenWhatTheReaderMeant)
 const Nos kAkutagawa = {"059016", "004872", "000015", "059022", "060574", "000021", "900002"};
 const Nos kRyunosuke = {"004872", "000015", "060574", "000021", "900002"};
 const Nos kIrving = {"060229", "900001"};
+const Nos kAkutagawaAndKyoka = {"059016", "004872", "000015", "059022",
+                                "060574", "000021", "900002", "900009"};
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, ForgivingAuthorSearch,
@@ -150,13 +160,28 @@ INSTANTIATE_TEST_SUITE_P(
         ForgivingCase{"natsumesoseki", {"900004"}, {"900004"}, "found by the exact pass: not repeated"},
         ForgivingCase{"natsume soseki", {}, {"900004"}, "a space between romaji names"},
         ForgivingCase{"夏目", {"900004"}, {"900004"}, "kanji"},
+        ForgivingCase{"岸田國士", {}, {"900007"}, "an old form where the catalogue has the new one"},
+        ForgivingCase{"岸田国士", {"900007"}, {"900007"}, "the form the catalogue has"},
+        ForgivingCase{"芥川龍之介", {}, kRyunosuke, "龍 for the catalogue's 竜"},
+        ForgivingCase{"龍之介", {}, kRyunosuke, "龍 at the start"},
+        ForgivingCase{"ryūnosuke", {}, kRyunosuke, "Hepburn with a macron"},
+        ForgivingCase{"RYŪNOSUKE", {}, kRyunosuke, "a capital macron"},
+        ForgivingCase{"ryûnosuke", {}, kRyunosuke, "a circumflex"},
+        ForgivingCase{"ryu\u0304nosuke", {}, kRyunosuke, "a combining macron"},
+        ForgivingCase{"murou saisei", {}, {"900008"}, "a long vowel the catalogue's romaji leaves out"},
+        ForgivingCase{"Izumi Kyōka", {}, {"900009"}, "a macron the catalogue's romaji leaves out"},
+        ForgivingCase{"kyouka", {}, {"900009"}, "a doubled vowel, as kana too"},
+        ForgivingCase{"Ōizumi", {}, {}, "a first letter with a macron is romaji: no such name"},
+        ForgivingCase{"sōseki", {}, {"900004"}, "ō for the catalogue's o"},
+        ForgivingCase{"aichikechi", {}, {}, "ei is not a long e"},
         ForgivingCase{"akutagawas",
                       {"059016", "059022"},
                       {"059016", "059022"},
                       "a trailing consonant: only the exact pass"},
         ForgivingCase{"", {}, {}, "empty text"}, ForgivingCase{" 　 ", {}, {}, "spaces only"},
         ForgivingCase{"作者名", {}, {}, "the header row is never listed"},
-        ForgivingCase{"\xE8\x8A", kAkutagawa, kAkutagawa, "not UTF-8: the start of 芥, found by its bytes"},
+        ForgivingCase{"\xE8\x8A", kAkutagawaAndKyoka, kAkutagawaAndKyoka,
+                      "not UTF-8: the start of 芥 and of 花, found by its bytes"},
         ForgivingCase{"Akutagawa\xFF", {}, {}, "not UTF-8 after romaji"}));
 
 TEST(ForgivingAuthorSearch, ExtrasFollowTheExactPassInCatalogueOrder)
@@ -190,7 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         ForgivingCase{"tyuumon", {}, {"900002"}, "kunrei tyu"},
         ForgivingCase{"anchuu", {}, {"900002"}, "n before a consonant"},
         ForgivingCase{"annchuu", {}, {"900002"}, "nn before a consonant"},
-        ForgivingCase{"chumon", {}, {}, "a long vowel left out is not guessed"},
+        ForgivingCase{"chumon", {}, {"900002"}, "a long vowel typed short: 闇中問答 あんちゅうもんどう"},
+        ForgivingCase{"ryutan", {}, {"900009"}, "typed short against HiraToRoma's riyuutandan"},
+        ForgivingCase{"竜潭譚", {}, {"900009"}, "the new form where the catalogue has the old one"},
+        ForgivingCase{"龍潭譚", {"900009"}, {"900009"}, "the form the catalogue has"},
         ForgivingCase{"tetsudou", {"900003"}, {"900003"}, "Hepburn tsu, as the catalogue spells it"},
         ForgivingCase{"tetudou", {}, {"900003"}, "kunrei tu"},
         ForgivingCase{"heiji",

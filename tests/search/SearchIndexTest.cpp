@@ -25,7 +25,8 @@ TEST(SearchIndex, FoldsEachSearchedColumnItsOwnWay)
     EXPECT_EQ(index.column(SubtitleKatakana)->foldedCell(5), "アルタビビトノハナシ");
     EXPECT_EQ(index.column(AuthorRomaji)->foldedCell(7), "tanizakijunichiro");
     EXPECT_EQ(index.column(Subtitle)->foldedCell(7), "01 武州公秘話") << "titles keep their spaces";
-    EXPECT_EQ(index.column(SubtitleRomaji)->foldedCell(7), "bushiyuukouhiwa");
+    // ぶしゅうこうひわ, spelled bushiyuukouhiwa by HiraToRoma.
+    EXPECT_EQ(index.column(SubtitleRomaji)->foldedCell(7), "bushukohiwa") << "romaji spelled one way";
 
     for (const auto& [column, folding] : SearchIndex::kIndexedColumns) {
         ASSERT_NE(index.column(column), nullptr) << column;

@@ -114,6 +114,65 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{std::string_view("A\0B", 3), std::string_view("a\0b", 3), std::string_view("a\0b", 3),
                  std::string_view("a\0b", 3), "a NUL byte stays"}));
 
+INSTANTIATE_TEST_SUITE_P(
+    OldAndVariantKanji, FoldingTable,
+    ::testing::Values(FoldCase{"岸田國士", "岸田国士", "岸田国士", "岸田国士", "國 is 国"},
+                      FoldCase{"芥川龍之介", "芥川竜之介", "芥川竜之介", "芥川竜之介", "龍 is 竜"},
+                      FoldCase{"渡邊 渡邉", "渡辺 渡辺", "渡辺渡辺", "渡辺渡辺", "邊 and 邉 are 辺"},
+                      FoldCase{"齋藤 髙橋 濱田", "斎藤 高橋 浜田", "斎藤高橋浜田", "斎藤高橋浜田",
+                               "name kanji"},
+                      FoldCase{"𠀋", "𠀋", "𠀋", "𠀋", "a kanji beyond U+FFFF with no common form stays"},
+                      FoldCase{"\xE4\xB8", "\xE4\xB8", "\xE4\xB8", "\xE4\xB8", "a kanji cut short"},
+                      FoldCase{"\xF0\xA0\x80", "\xF0\xA0\x80", "\xF0\xA0\x80", "\xF0\xA0\x80",
+                               "a four-byte kanji cut short"},
+                      FoldCase{"ō", "ō", "ō", "ō", "marked vowels are left to the romaji fold"}));
+
+struct RomajiCase
+{
+    std::string_view text;
+    std::string_view folded;
+};
+
+void PrintTo(const RomajiCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
+class RomajiFolding : public ::testing::TestWithParam<RomajiCase>
+{
+};
+
+TEST_P(RomajiFolding, SpellsEachReadingOneWay)
+{
+    const RomajiCase& c = GetParam();
+    EXPECT_EQ(folded(c.text, Folding::SpacelessRomaji), c.folded);
+    EXPECT_EQ(folded(c.folded, Folding::SpacelessRomaji), c.folded) << "folding twice";
+    std::string out = "kiyo|";
+    appendFolded(out, c.text, Folding::SpacelessRomaji);
+    EXPECT_EQ(out, "kiyo|" + std::string(c.folded)) << "only what it appends is respelled";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongVowelsAndMarks, RomajiFolding,
+    ::testing::Values(
+        RomajiCase{"ryunosuke", "ryunosuke"}, RomajiCase{"ryuunosuke", "ryunosuke"},
+        RomajiCase{"ryūnosuke", "ryunosuke"}, RomajiCase{"RYŪNOSUKE", "ryunosuke"},
+        RomajiCase{"ryûnosuke", "ryunosuke"}, RomajiCase{"ryu\u0304nosuke", "ryunosuke"},
+        RomajiCase{"riyuunosuke", "ryunosuke"}, RomajiCase{"Akutagawa Ryūnosuke", "akutagawaryunosuke"},
+        RomajiCase{"souseki", "soseki"}, RomajiCase{"Sōseki", "soseki"}, RomajiCase{"Sôseki", "soseki"},
+        RomajiCase{"murou saisei", "murosaisei"}, RomajiCase{"Ōoka", "oka"}, RomajiCase{"ooka", "oka"},
+        RomajiCase{"ā ī ū ē ō", "aiueo"}, RomajiCase{"Â Î Û Ê Ô", "aiueo"}, RomajiCase{"Ā Ī Ū Ē Ō", "aiueo"},
+        RomajiCase{"ra-men", "ramen"}, RomajiCase{"keiichi", "keichi"}, RomajiCase{"sensei", "sensei"}));
+
+INSTANTIATE_TEST_SUITE_P(SmallYaYuYo, RomajiFolding,
+                         ::testing::Values(RomajiCase{"toukiyou", "tokyo"}, RomajiCase{"tokyo", "tokyo"},
+                                           RomajiCase{"shiyounen", "shonen"}, RomajiCase{"shounen", "shonen"},
+                                           RomajiCase{"chiyuumon", "chumon"},
+                                           RomajiCase{"jiyunichirou", "junichiro"},
+                                           RomajiCase{"jun'ichirō", "junichiro"}, RomajiCase{"riiyo", "ryo"},
+                                           RomajiCase{"iya", "iya"}, RomajiCase{"kaiyou", "kaiyo"},
+                                           RomajiCase{"niya", "nya"}, RomajiCase{"ā\xC5", "a\xC5"}));
+
 struct TrimCase
 {
     std::string_view text;

@@ -159,6 +159,17 @@ public:
         return *this;
     }
 
+    // Declares a compressed size in both the local and the central header.
+    // Size 0 leaves a member with no data at all, whatever else its entry
+    // declares; the bytes it had stay in the file, read by nobody.
+    ZipPatcher& declareCompressedSize(std::string_view name, std::uint32_t size)
+    {
+        const Entry entry = find(name);
+        put32(entry.central + 20, size);
+        put32(entry.local + 18, size);
+        return *this;
+    }
+
     // Inverts a few bytes in the middle of the member's stored data.
     ZipPatcher& damageData(std::string_view name)
     {

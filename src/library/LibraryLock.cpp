@@ -1,0 +1,110 @@
+#include "library/LibraryLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace yomikura {
+
+namespace {
+
+constexpr std::string_view kHeldMark = "held\n";
+
+// The lock file, never opened through a link: a link in its place is
+// removed (never what it points to) and a file of the program's own made.
+// Non-blocking, so a FIFO in its place cannot hang the open.
+FileDescriptor openLockFile(int folder, const std::string& name)
+{
+    constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    FileDescriptor file(::openat(folder, name.c_str(), kFlags, 0644));
+    if (!file.valid() && errno == ELOOP && ::unlinkat(folder, name.c_str(), 0) == 0)
+        file = FileDescriptor(::openat(folder, name.c_str(), kFlags, 0644));
+    struct stat info
+    {
+    };
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return file;
+}
+
+} // namespace
+
+std::optional<LibraryLock> LibraryLock::tryAcquire(const std::filesystem::path& libraryFolder)
+{
+    return tryAcquireIn(libraryFolder, kLockFileName);
+}
+
+std::optional<LibraryLock> LibraryLock::tryAcquireIn(const std::filesystem::path& folder,
+                                                     std::string_view lockFileName)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return std::nullopt;
+    FileDescriptor file = openLockFile(dir.get(), std::string(lockFileName));
+    if (!file.valid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return std::nullopt;
+    struct stat info
+    {
+    };
+    const bool marked = ::fstat(file.get(), &info) == 0 && info.st_size > 0;
+    // Best effort: without the mark only the clean-up after a kill is lost.
+    [[maybe_unused]] const ssize_t written = ::pwrite(file.get(), kHeldMark.data(), kHeldMark.size(), 0);
+    return LibraryLock(std::move(file), true, marked);
+}
+
+std::optional<LibraryLock> LibraryLock::tryAcquireFolder(const std::filesystem::path& folder,
+                                                         bool& heldByAnother)
+{
+    heldByAnother = false;
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid())
+        return std::nullopt;
+    if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
+        heldByAnother = errno == EWOULDBLOCK;
+        return std::nullopt;
+    }
+    return LibraryLock(std::move(dir), false, false);
+}
+
+LibraryLock::LibraryLock(FileDescriptor file, bool marked, bool previousHolderWasKilled)
+    : m_file(std::move(file))
+    , m_marked(marked)
+    , m_previousHolderWasKilled(previousHolderWasKilled)
+{
+}
+
+LibraryLock& LibraryLock::operator=(LibraryLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_file = std::move(other.m_file);
+        m_marked = other.m_marked;
+        m_previousHolderWasKilled = other.m_previousHolderWasKilled;
+    }
+    return *this;
+}
+
+LibraryLock::~LibraryLock()
+{
+    release();
+}
+
+void LibraryLock::release() noexcept
+{
+    if (!m_file.valid())
+        return;
+    if (m_marked) {
+        [[maybe_unused]] const int truncated = ::ftruncate(m_file.get(), 0);
+    }
+    // Closing the only descriptor of the open file drops the lock.
+    m_file.close();
+}
+
+} // namespace yomikura
