@@ -37,12 +37,11 @@ std::string usualPath(const StringGrid& grid, int row)
 }
 
 LibrarySnapshot::LibrarySnapshot(std::filesystem::path libraryFolder, std::vector<RecordedWork> works,
-                                 std::unordered_set<std::string> texts)
+                                 TextSet texts)
     : m_libraryFolder(std::move(libraryFolder))
     , m_texts(std::move(texts))
 {
-    m_works.reserve(works.size());
-    m_byKey.reserve(works.size());
+    m_byNo.reserve(works.size());
     m_recordedPaths.reserve(works.size());
     for (RecordedWork& work : works)
         add(std::move(work));
@@ -50,15 +49,17 @@ LibrarySnapshot::LibrarySnapshot(std::filesystem::path libraryFolder, std::vecto
 
 void LibrarySnapshot::add(RecordedWork work)
 {
-    m_recordedPaths.insert(work.path);
-    m_byKey[workKey(work.no, work.author)] = m_works.size();
-    m_works.push_back(std::move(work));
+    const RecordedWork& added = m_works.emplace_back(std::move(work));
+    m_recordedPaths.insert(added.path);
+    m_byNo.emplace(added.no, &added);
 }
 
 const RecordedWork* LibrarySnapshot::recordedWork(std::string_view no, std::string_view author) const
 {
-    const auto found = m_byKey.find(workKey(no, author));
-    return found == m_byKey.end() ? nullptr : &m_works[found->second];
+    for (auto [it, end] = m_byNo.equal_range(no); it != end; ++it)
+        if (it->second->author == author)
+            return it->second;
+    return nullptr;
 }
 
 std::vector<RecordedWork> LibrarySnapshot::adoptable(const StringGrid& catalogue) const
@@ -100,7 +101,16 @@ std::vector<RecordedWork> LibrarySnapshot::adoptable(const StringGrid& catalogue
 
 LibrarySnapshot LibrarySnapshot::read(const LibraryRecord& record)
 {
-    return LibrarySnapshot(record.libraryFolder(), record.works(), libraryTexts(record.libraryFolder()));
+    std::vector<RecordedWork> works;
+    try {
+        works = record.works();
+    } catch (const SqliteError&) {
+        // Damage found only now, past the opening's check: the texts on
+        // disk still count by their exact paths, and the next opening
+        // moves the database aside.
+    }
+    TextSet texts = libraryTexts(record.libraryFolder(), works.size());
+    return LibrarySnapshot(record.libraryFolder(), std::move(works), std::move(texts));
 }
 
 LibrarySnapshot LibrarySnapshot::take(LibraryRecord& record, const StringGrid& catalogue)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "grid/StringGrid.h"
+#include "library/LibraryTexts.h"
 #include "library/RecordedWork.h"
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,12 +24,16 @@ std::string usualPath(const StringGrid& grid, int row);
 
 // The library at one look: the works its record holds and the texts that lie
 // in it. Taken on a worker thread; afterwards only read, so the window may
-// keep it and ask it from its own thread.
+// keep it and ask it from its own thread. It can be moved, not copied: its
+// indexes point into its own rows.
 class LibrarySnapshot
 {
 public:
-    LibrarySnapshot(std::filesystem::path libraryFolder, std::vector<RecordedWork> works,
-                    std::unordered_set<std::string> texts);
+    LibrarySnapshot(std::filesystem::path libraryFolder, std::vector<RecordedWork> works, TextSet texts);
+    LibrarySnapshot(LibrarySnapshot&&) = default;
+    LibrarySnapshot& operator=(LibrarySnapshot&&) = default;
+    LibrarySnapshot(const LibrarySnapshot&) = delete;
+    LibrarySnapshot& operator=(const LibrarySnapshot&) = delete;
 
     // Reads the record, walks the library once, and adopts what was stored
     // without a row: a library kept before the record existed, or a text a
@@ -43,23 +50,27 @@ public:
     static LibrarySnapshot read(const LibraryRecord& record);
 
     const std::filesystem::path& libraryFolder() const noexcept { return m_libraryFolder; }
-    const std::vector<RecordedWork>& works() const noexcept { return m_works; }
+    const std::deque<RecordedWork>& works() const noexcept { return m_works; }
 
     const RecordedWork* recordedWork(std::string_view no, std::string_view author) const;
     bool hasText(const std::string& path) const { return m_texts.contains(path); }
-    bool isRecordedPath(const std::string& path) const { return m_recordedPaths.contains(path); }
+    bool isRecordedPath(std::string_view path) const { return m_recordedPaths.contains(path); }
 
     // The rows that adoption would record, texts read for their hashes.
     std::vector<RecordedWork> adoptable(const StringGrid& catalogue) const;
 
 private:
+    // A work not yet in the snapshot.
     void add(RecordedWork work);
 
     std::filesystem::path m_libraryFolder;
-    std::vector<RecordedWork> m_works;
-    std::unordered_set<std::string> m_texts;
-    std::unordered_map<std::string, std::size_t> m_byKey;
-    std::unordered_set<std::string> m_recordedPaths;
+    // A deque keeps its rows in place as it grows, so the views below stay.
+    std::deque<RecordedWork> m_works;
+    TextSet m_texts;
+    // By 作品ID, which two people can share; the standard hash of a view
+    // is kept with each entry, so a look-up never hashes a stored key again.
+    std::unordered_multimap<std::string_view, const RecordedWork*> m_byNo;
+    std::unordered_set<std::string_view> m_recordedPaths;
 };
 
 } // namespace yomikura

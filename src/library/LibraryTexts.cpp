@@ -18,9 +18,10 @@ bool isProgramsOwn(const std::string& topLevelName)
 
 } // namespace
 
-std::unordered_set<std::string> libraryTexts(const std::filesystem::path& libraryFolder)
+TextSet libraryTexts(const std::filesystem::path& libraryFolder, std::size_t expected)
 {
-    std::unordered_set<std::string> texts;
+    TextSet texts;
+    texts.reserve(expected);
     // Folders still to list, with their paths relative to the library.
     std::vector<std::pair<std::filesystem::path, std::string>> folders{{libraryFolder, {}}};
     while (!folders.empty()) {
@@ -34,13 +35,15 @@ std::unordered_set<std::string> libraryTexts(const std::filesystem::path& librar
             std::string name = native.substr(native.rfind('/') + 1);
             if (top && isProgramsOwn(name))
                 continue;
-            // The type comes with the listing: no look at each file.
+            // The type comes with the listing, and these ask nothing more
+            // of the system (symlink_status would look at every file).
             std::error_code typeError;
-            const auto type = it->symlink_status(typeError).type();
+            if (it->is_symlink(typeError))
+                continue;
             std::string path = top ? std::move(name) : relative + '/' + name;
-            if (type == std::filesystem::file_type::directory)
+            if (it->is_directory(typeError))
                 folders.emplace_back(it->path(), std::move(path));
-            else if (type == std::filesystem::file_type::regular && !top)
+            else if (!top && it->is_regular_file(typeError))
                 texts.insert(std::move(path));
         }
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ TEST_F(Adoption, TakesOnlyNewTextsOnTheNextLook)
     const StringGrid catalogue = gridOf({{"1", "作者", "一"}, {"2", "作者", "二"}});
     writeText(library() / "作者" / "一.txt", "a");
     LibraryRecord record(library());
-    const std::vector<RecordedWork> first = LibrarySnapshot::take(record, catalogue).works();
+    const std::deque<RecordedWork> first = LibrarySnapshot::take(record, catalogue).works();
     ASSERT_EQ(first.size(), 1u);
     // A run killed after filing 二 and before its commit.
     writeText(library() / "作者" / "二.txt", "b");

@@ -53,7 +53,7 @@ struct StateCase
     const char* name;
     CatalogueRow row;
     std::vector<RecordedWork> works;
-    std::unordered_set<std::string> texts;
+    TextSet texts;
     StoredState expected;
 };
 
@@ -183,7 +183,7 @@ TEST(ExactCheck, KeepsOtherAuthorsWorksThatShareATitleWhichTheNameOnlyCheckRemov
         {"000011", "岸田国士", "チロルの秋", {}, "u11", "d"}, // 4: not stored
         {"000012", "別の作者", "紙風船", {}, "u12", "d"},     // 5: shares a stored title
     };
-    const std::unordered_set<std::string> texts = {"岸田国士/序.txt", "岸田国士/紙風船.txt"};
+    const TextSet texts = {"岸田国士/序.txt", "岸田国士/紙風船.txt"};
     const LibrarySnapshot library("/library", {recorded(kJo, "岸田国士/序.txt", kJo.url)}, texts);
 
     StringGrid exact = gridOf(rows, kResultColumnCount);
@@ -241,8 +241,7 @@ TEST_F(LibraryTextsTest, TextsInAuthorFoldersNotTheProgramsOwnEntriesNorLinks)
     fs::create_symlink(outside() / "外" / "外.txt", library() / "作者" / "linked.txt");
     fs::create_directories(library() / "作者" / "空.txt");
 
-    EXPECT_EQ(libraryTexts(library()),
-              (std::unordered_set<std::string>{"作者/作品.txt", "作者/作品/副題.txt", "作者/.隠し.txt"}));
+    EXPECT_EQ(libraryTexts(library()), (TextSet{"作者/作品.txt", "作者/作品/副題.txt", "作者/.隠し.txt"}));
 }
 
 TEST_F(LibraryTextsTest, AMissingLibraryHoldsNothing)
