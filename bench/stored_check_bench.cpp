@@ -217,7 +217,8 @@ void BM_StoredState(benchmark::State& state)
         state.SkipWithError("the state of some rows is wrong");
     state.counters["stored"] = static_cast<double>(stored);
 }
-BENCHMARK(BM_StoredState)->Unit(benchmark::kMillisecond);
+// The look walks the library beside the record's read: real time is its cost.
+BENCHMARK(BM_StoredState)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 2,000 rows of the catalogue's first eight columns: every other one a
 // stored work, spread over the library, the rest works not stored.
@@ -252,7 +253,7 @@ void BM_ExactCheck(benchmark::State& state)
         state.SkipWithError("the check removed the wrong number of rows");
     state.counters["removed"] = removed;
 }
-BENCHMARK(BM_ExactCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WalkFloor(benchmark::State& state)
 {

@@ -8,6 +8,7 @@
 #include "library/StoreRun.h"
 #include "library/TextFingerprint.h"
 
+#include <future>
 #include <unordered_map>
 
 namespace yomikura {
@@ -101,6 +102,11 @@ std::vector<RecordedWork> LibrarySnapshot::adoptable(const StringGrid& catalogue
 
 LibrarySnapshot LibrarySnapshot::read(const LibraryRecord& record)
 {
+    // The walk waits mostly on the file system, the record's read and the
+    // indexes on the processor: side by side they take little more than
+    // the walk alone.
+    std::future<TextSet> texts =
+        std::async(std::launch::async, [folder = record.libraryFolder()] { return libraryTexts(folder); });
     std::vector<RecordedWork> works;
     try {
         works = record.works();
@@ -109,8 +115,9 @@ LibrarySnapshot LibrarySnapshot::read(const LibraryRecord& record)
         // disk still count by their exact paths, and the next opening
         // moves the database aside.
     }
-    TextSet texts = libraryTexts(record.libraryFolder(), works.size());
-    return LibrarySnapshot(record.libraryFolder(), std::move(works), std::move(texts));
+    LibrarySnapshot snapshot(record.libraryFolder(), std::move(works), {});
+    snapshot.m_texts = texts.get();
+    return snapshot;
 }
 
 LibrarySnapshot LibrarySnapshot::take(LibraryRecord& record, const StringGrid& catalogue)
