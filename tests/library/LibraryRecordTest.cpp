@@ -95,6 +95,17 @@ TEST_F(LibraryRecordTest, ARowReplacesItsWorksRowAndAnyRowAtItsPath)
                                                          work("3", "作者", "作者/序.txt")}));
 }
 
+TEST_F(LibraryRecordTest, TwoConnectionsSeeEachOthersCommits)
+{
+    // The window's look and a store run's ledger, each on its own thread.
+    LibraryRecord first(library());
+    LibraryRecord second(library());
+    first.record({work("1", "作者", "作者/一.txt")});
+    EXPECT_EQ(second.works().size(), 1u);
+    second.record({work("2", "作者", "作者/二.txt")});
+    EXPECT_EQ(first.works().size(), 2u);
+}
+
 TEST_F(LibraryRecordTest, ABatchThatFailsHalfWayWritesNothing)
 {
     LibraryRecord record(library());

@@ -172,6 +172,14 @@ TEST(StoredStates, OnePerRowWithTheHeaderNotStored)
     EXPECT_FALSE(needsUpdate(StoredState::Stored));
 }
 
+TEST(StoredStates, ASnapshotMovedElsewhereStillAnswers)
+{
+    LibrarySnapshot taken("/library", {recorded(kJo, "岸田国士/序.txt", kJo.url)}, {"岸田国士/序.txt"});
+    const LibrarySnapshot moved = std::move(taken);
+    EXPECT_EQ(storedState(gridOf({kJo}), 1, moved), StoredState::Stored);
+    EXPECT_TRUE(moved.isRecordedPath("岸田国士/序.txt"));
+}
+
 // The check as the reader met it: 岸田国士's 序 stored, and a search that also
 // lists another author's 序 and other works.
 TEST(ExactCheck, KeepsOtherAuthorsWorksThatShareATitleWhichTheNameOnlyCheckRemoved)
