@@ -113,6 +113,8 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
                 continue;
             return std::nullopt;
         }
+        // A log that cannot go along is removed rather than left for the
+        // new database to replay as its own.
         for (const char* suffix : {"-wal", "-shm"})
             if (!renameWithoutReplacing(file.string() + suffix, aside + suffix) && errno != ENOENT)
                 std::filesystem::remove(file.string() + suffix);

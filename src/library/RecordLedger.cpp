@@ -34,7 +34,14 @@ RecordedWork rowFor(const MarkedWork& work, std::string path, const FileStamp& s
 RecordLedger::RecordLedger(LibraryRecord& record)
     : m_record(record)
 {
-    for (RecordedWork& work : m_record.works())
+    std::vector<RecordedWork> works;
+    try {
+        works = m_record.works();
+    } catch (const SqliteError&) {
+        // A record found damaged only now: the run goes on by the exact
+        // paths on disk, and the next opening moves the database aside.
+    }
+    for (RecordedWork& work : works)
         put(std::move(work));
 }
 
