@@ -12,6 +12,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace yomikura;
@@ -240,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedRecord,
                                                 [](const fs::path& database, const fs::path& outside) {
                                                     writeText(outside / "kept.txt", "外のファイル");
                                                     fs::create_symlink(outside / "kept.txt", database);
+                                                }},
+                                         Damage{"Fifo",
+                                                [](const fs::path& database, const fs::path& outside) {
+                                                    ASSERT_EQ(::mkfifo(database.c_str(), 0600), 0);
+                                                    writeText(outside / "kept.txt", "外のファイル");
                                                 }},
                                          Damage{"Folder",
                                                 [](const fs::path& database, const fs::path& outside) {
