@@ -1,15 +1,28 @@
 #include "WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <set>
 
 namespace {
+
+// What screen readers were told of the marked-count box.
+QStringList g_toldMarkedCounts;
+
+void recordMarkedCountNews(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::TextUpdated || event->object() == nullptr ||
+        event->object()->objectName() != QLatin1String("MarkedCountBox"))
+        return;
+    g_toldMarkedCounts.append(static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted());
+}
 
 const QColor kYellow(255, 255, 0);
 const QColor kWhite(255, 255, 255);
@@ -241,7 +254,7 @@ private slots:
         doubleClickRow(window, 2);
         doubleClickRow(window, 5);
         StringGridView* view = window.resultView();
-        view->setRow(3); // the cursor row is drawn like any other
+        view->setRow(3);    // the cursor row is drawn like any other
         view->clearFocus(); // and without focus the cursor has no frame
 
         const QImage picture = pictureOf(*view);
@@ -306,6 +319,34 @@ private slots:
         QCOMPARE(view->leftCol(), 1);
         QCOMPARE(view->row(), kSampleWorks);
         QVERIFY(view->columnViewportPosition(0) < 0);
+        // The bar shows the view moved sideways, and takes the reader back.
+        QScrollBar* bar = view->horizontalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 1);
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(view->leftCol(), 0);
+        QCOMPARE(view->columnViewportPosition(0), 0);
+    }
+
+    // A list scrolled sideways, with the cursor on a far column, is followed
+    // by a new list that starts at its first cell with No in view.
+    void aNewListStartsAtItsFirstCell()
+    {
+        WindowUnderTest window;
+        window.show();
+        listEverything(window);
+        StringGridView* view = window.resultView();
+        view->setCol(7);
+        view->setLeftCol(5);
+        QVERIFY(view->leftCol() > 0);
+
+        listAuthor(window, "芥川");
+
+        QCOMPARE(view->leftCol(), 0);
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        QCOMPARE(view->col(), 0);
+        QCOMPARE(view->row(), 1);
+        QCOMPARE(view->columnViewportPosition(0), 0);
     }
 
     void positioningAnEmptyListDoesNothing()
@@ -317,6 +358,47 @@ private slots:
         window.form->MenuItem6Click();
         QCOMPARE(window.resultView()->row(), 0);
         QVERIFY(window.dialogs.messages.empty());
+    }
+
+    // 選択数 always shows how many works are marked, and a screen reader
+    // hears each change.
+    void theMarkedCountIsShownAndTold()
+    {
+        WindowUnderTest window;
+        window.show();
+        auto* box = window.control<QLineEdit>("MarkedCountBox");
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("選択数"));
+        QCOMPARE(told->text(QAccessible::Value), QStringLiteral("0"));
+        QVERIFY(box->isVisible());
+        QVERIFY(box->isReadOnly());
+
+        QAccessible::installUpdateHandler(recordMarkedCountNews);
+        const auto uninstall = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+        g_toldMarkedCounts.clear();
+        listEverything(window);
+        doubleClickRow(window, 2);
+        QCOMPARE(box->text(), QStringLiteral("1"));
+        doubleClickRow(window, 4);
+        pressRow(window, 7, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(box->text(), QStringLiteral("5"));
+        QCOMPARE(told->text(QAccessible::Value), QStringLiteral("5"));
+        QCOMPARE(told->text(QAccessible::Description), QStringLiteral("5件"));
+        doubleClickRow(window, 2);
+        QCOMPARE(box->text(), QStringLiteral("4"));
+        window.form->MenuItem9Click();
+        QCOMPARE(box->text(), QString::number(kSampleWorks));
+        window.form->MenuItem10Click();
+        QCOMPARE(box->text(), QStringLiteral("0"));
+        doubleClickRow(window, 3);
+        // A new list takes the marks with the old works.
+        listAuthor(window, "芥川");
+        QCOMPARE(box->text(), QStringLiteral("0"));
+        if (QAccessible::isActive()) {
+            QCOMPARE(g_toldMarkedCounts,
+                     (QStringList{"1", "2", "5", "4", QString::number(kSampleWorks), "0", "1", "0"}));
+        }
     }
 
     void aRightClickRecordsTheRowAndOpensTheMenu()
