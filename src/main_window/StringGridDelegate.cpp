@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int kFocusFrameWidth = 2;
+constexpr int kSignSize = 9;
+const QColor kStoredColour(0x2e, 0x7d, 0x32);
+const QColor kUpdatedColour(0xe6, 0x51, 0x00);
 
 } // namespace
 
@@ -46,8 +49,40 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     } else {
         drawOwnText(*painter, look, text);
     }
+    if (index.column() == 0)
+        drawRowSign(*painter, option.rect,
+                    static_cast<RowSign>(index.data(StringGridModel::RowSignRole).toInt()));
     if (focused)
         drawFocusFrame(*painter, option);
+}
+
+// A small mark in the top-right corner of the No cell, over whatever the
+// handler drew and clear of the number's start: a green corner for a stored
+// work, an orange diamond for one the library has revised since. Shape as
+// well as colour tells them apart.
+void StringGridDelegate::drawRowSign(QPainter& painter, const QRect& cell, RowSign sign)
+{
+    if (sign == RowSign::None)
+        return;
+    const int size = std::min({kSignSize, cell.width(), cell.height()});
+    const QPointF corner(cell.right() + 1, cell.top());
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (sign == RowSign::Stored) {
+        painter.setBrush(kStoredColour);
+        const QPointF corner3[] = {corner, corner - QPointF(size, 0), corner + QPointF(0, size)};
+        painter.drawPolygon(corner3, 3);
+    } else {
+        painter.setBrush(kUpdatedColour);
+        const QPointF middle = corner + QPointF(-size / 2.0 - 1, size / 2.0 + 1);
+        const qreal half = size / 2.0;
+        const QPointF diamond[] = {middle + QPointF(0, -half), middle + QPointF(half, 0),
+                                   middle + QPointF(0, half), middle + QPointF(-half, 0)};
+        painter.drawPolygon(diamond, 4);
+    }
+    painter.restore();
 }
 
 void StringGridDelegate::drawOwnText(QPainter& painter, const QStyleOptionViewItem& look,

@@ -9,6 +9,7 @@
 // it draws the text itself, cut to its column. No cell gets the selection
 // colour: the selection is the window's marks, which the handler paints. The
 // cursor cell of a focused view gets a frame on top of whatever was drawn.
+// The No cell of a row whose work has a sign gets the sign's mark on top.
 // The view draws the cell lines afterwards.
 class StringGridDelegate : public QStyledItemDelegate
 {
@@ -23,6 +24,7 @@ public:
 
 private:
     void drawOwnText(QPainter& painter, const QStyleOptionViewItem& look, const QString& text) const;
+    static void drawRowSign(QPainter& painter, const QRect& cell, RowSign sign);
     static void drawFocusFrame(QPainter& painter, const QStyleOptionViewItem& option);
 
     const StringGridView::DrawCellHandler& m_drawCell;

@@ -1,5 +1,7 @@
 #include "main_window/StringGridHeader.h"
 
+#include "main_window/CellText.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -25,7 +27,10 @@ void StringGridHeader::clearSortMark()
 
 void StringGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (m_drawCell)
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+    else
+        paintStyledCaption(*painter, rect, logicalIndex);
     painter->save();
     // The base class hands the painter back clipped to nothing when it came
     // without a clip; the caption cell is what may be drawn on.
@@ -40,6 +45,24 @@ void StringGridHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     if (logicalIndex == m_sortColumn)
         drawSortMark(*painter, rect);
     painter->restore();
+}
+
+// The style's section, with the caption placed and cut as every cell's text
+// is (the style would centre it and cut it its own way), so the captions of
+// both grids read alike and a caption's tooltip shows exactly when it is cut.
+void StringGridHeader::paintStyledCaption(QPainter& painter, const QRect& rect, int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    const QString caption = option.text;
+    option.text.clear();
+    painter.save();
+    style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    painter.setClipRect(rect);
+    painter.setPen(option.palette.color(QPalette::ButtonText));
+    CellText::draw(painter, rect, caption, font());
+    painter.restore();
 }
 
 // The handler paints over the style's section frame, so the caption cell

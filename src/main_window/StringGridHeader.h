@@ -6,7 +6,8 @@
 
 // The header row of a StringGridView. It is grid row 0, so each caption goes
 // through the same draw-cell handler as the data cells and gets the same cell
-// lines after it. The column the list is sorted by, if any, shows the
+// lines after it; without a handler a caption is drawn in the style's look,
+// its text placed and cut as a cell's. The column the list is sorted by, if any, shows the
 // style's sort arrow on top.
 class StringGridHeader : public QHeaderView
 {
@@ -27,6 +28,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    void paintStyledCaption(QPainter& painter, const QRect& rect, int logicalIndex) const;
     void drawCellLines(QPainter& painter, const QRect& rect) const;
     void drawSortMark(QPainter& painter, const QRect& rect) const;
 

@@ -32,6 +32,8 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
         return cellText(index.column(), gridRow(index.row()));
     case Qt::AccessibleDescriptionRole:
         return workText(gridRow(index.row()));
+    case RowSignRole:
+        return static_cast<int>(rowSign(gridRow(index.row())));
     default:
         return {};
     }
@@ -86,7 +88,28 @@ QString StringGridModel::workText(int gridRow) const
         if (!text.isEmpty())
             parts.append(text);
     }
+    const QString sign = rowSignText(rowSign(gridRow));
+    if (!sign.isEmpty())
+        parts.append(sign);
     return parts.join(QStringLiteral("、"));
+}
+
+void StringGridModel::setWorkSigns(std::shared_ptr<const WorkSigns> signs)
+{
+    m_signs = std::move(signs);
+    if (m_rowCount > 0)
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, m_colCount - 1),
+                         {Qt::AccessibleDescriptionRole, RowSignRole});
+}
+
+// Looked up by the row's work number whenever asked, so a sorted or refilled
+// grid never shows a sign on the wrong work.
+RowSign StringGridModel::rowSign(int gridRow) const
+{
+    if (!m_signs || m_signs->empty() || gridRow < 1 || gridRow >= m_grid.rowCount() || m_grid.colCount() == 0)
+        return RowSign::None;
+    const auto found = m_signs->find(m_grid.cell(0, gridRow));
+    return found == m_signs->end() ? RowSign::None : found->second;
 }
 
 // The grid may have changed since the rows were last announced; a cell that

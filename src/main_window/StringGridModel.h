@@ -1,6 +1,10 @@
 #pragma once
 
+#include "main_window/RowSign.h"
+
 #include <QAbstractTableModel>
+
+#include <memory>
 
 namespace yomikura {
 class StringGrid;
@@ -12,7 +16,8 @@ class StringGrid;
 // rows costs nothing until it is drawn.
 //
 // Each cell's accessible description is its row's work: author, title and
-// subtitle, which both grids keep in columns 1 to 3.
+// subtitle, which both grids keep in columns 1 to 3, and its sign, if any.
+// The sign of a data row is asked for with RowSignRole.
 //
 // The model remembers how many rows it announced, so it never hands the view
 // a row that the grid has already dropped: refresh() tells the view what
@@ -22,6 +27,8 @@ class StringGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    static constexpr int RowSignRole = Qt::UserRole + 1;
+
     explicit StringGridModel(const yomikura::StringGrid& grid, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -35,6 +42,10 @@ public:
     // and caption as changed. Rows that remain keep their selection.
     void refresh();
 
+    // Shared with the other grid's model: both show the same works.
+    void setWorkSigns(std::shared_ptr<const WorkSigns> signs);
+    RowSign rowSign(int gridRow) const;
+
     static int gridRow(int modelRow) { return modelRow + 1; }
     static int modelRow(int gridRow) { return gridRow - 1; }
 
@@ -44,6 +55,7 @@ private:
     QString workText(int gridRow) const;
 
     const yomikura::StringGrid& m_grid;
+    std::shared_ptr<const WorkSigns> m_signs;
     int m_rowCount = 0;
     int m_colCount = 0;
 };

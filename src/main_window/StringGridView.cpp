@@ -51,7 +51,10 @@ void StringGridView::setUpLook()
     m_header->setHighlightSections(false);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The columns are wider than the window; whatever moves the view
+    // sideways (a click on a half-shown column, a key, a command) shows on
+    // this bar, which also takes the reader back.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -115,6 +118,22 @@ int StringGridView::colWidth(int col) const
     return columnWidth(col);
 }
 
+std::vector<int> StringGridView::colWidths() const
+{
+    std::vector<int> widths;
+    for (int col = 0; col < m_model->columnCount(); ++col)
+        widths.push_back(columnWidth(col));
+    return widths;
+}
+
+void StringGridView::setColWidths(const std::vector<std::optional<int>>& widths)
+{
+    const int cols = std::min(static_cast<int>(widths.size()), m_model->columnCount());
+    for (int col = 0; col < cols; ++col)
+        if (const auto& width = widths[static_cast<std::size_t>(col)])
+            setColumnWidth(col, *width);
+}
+
 int StringGridView::row() const
 {
     const QModelIndex current = currentIndex();
@@ -135,11 +154,27 @@ void StringGridView::setRow(int row)
 // cursor's column into view and undo a setLeftCol().
 void StringGridView::moveCursorTo(int gridRow)
 {
-    const int col = std::max(currentIndex().column(), 0);
+    moveCursorTo(gridRow, col());
+}
+
+void StringGridView::moveCursorTo(int gridRow, int col)
+{
     const bool scrolls = hasAutoScroll();
     setAutoScroll(false);
     setCurrentIndex(m_model->index(StringGridModel::modelRow(gridRow), col));
     setAutoScroll(scrolls);
+}
+
+int StringGridView::col() const
+{
+    return std::max(currentIndex().column(), 0);
+}
+
+void StringGridView::setCol(int col)
+{
+    if (dataRowCount() == 0)
+        return;
+    moveCursorTo(std::max(row(), 1), std::clamp(col, 0, m_model->columnCount() - 1));
 }
 
 void StringGridView::scrollRowIntoView(int gridRow)
@@ -248,6 +283,17 @@ void StringGridView::drawCellText(QPainter& painter, const QRect& cell, const QS
                                   const QFont& font)
 {
     CellText::draw(painter, cell, text, font);
+}
+
+void StringGridView::setWorkSigns(std::shared_ptr<const WorkSigns> signs)
+{
+    m_model->setWorkSigns(std::move(signs));
+    viewport()->update();
+}
+
+RowSign StringGridView::rowSign(int gridRow) const
+{
+    return m_model->rowSign(gridRow);
 }
 
 void StringGridView::repaintGrid()
@@ -486,7 +532,19 @@ bool StringGridView::showCellToolTip(QEvent& event)
     const QModelIndex index = indexAt(pos);
     if (!index.isValid())
         return showCutText(event, *viewport(), {}, {});
+    if (index.column() == 0 && showSignToolTip(event, index))
+        return true;
     return showCutText(event, *viewport(), visualRect(index), index.data().toString());
+}
+
+// The sign in a No cell says what it means while the pointer stays there.
+bool StringGridView::showSignToolTip(QEvent& event, const QModelIndex& index) const
+{
+    const QString sign = rowSignText(rowSign(StringGridModel::gridRow(index.row())));
+    if (sign.isEmpty())
+        return false;
+    QToolTip::showText(static_cast<QHelpEvent&>(event).globalPos(), sign, viewport(), visualRect(index));
+    return true;
 }
 
 bool StringGridView::showCaptionToolTip(QEvent& event)

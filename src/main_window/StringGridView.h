@@ -1,9 +1,14 @@
 #pragma once
 
+#include "main_window/RowSign.h"
+
 #include <QTableView>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace yomikura {
 class StringGrid;
@@ -58,11 +63,19 @@ public:
 
     void setColWidth(int col, int width);
     int colWidth(int col) const;
+    // Every column's width, by column. Setting skips absent widths and
+    // columns the grid does not have.
+    std::vector<int> colWidths() const;
+    void setColWidths(const std::vector<std::optional<int>>& widths);
 
     // The cursor row, clamped to the data rows and scrolled fully into view.
     // Without data rows setting it does nothing and row() is 0.
     int row() const;
     void setRow(int row);
+    // The cursor's column, clamped to the columns; the view does not scroll
+    // to it (setLeftCol() does that).
+    int col() const;
+    void setCol(int col);
 
     // The first data row and first column in view. Setting clamps so that the
     // rows (columns) from there to the end still fill the view.
@@ -96,6 +109,12 @@ public:
     // with "…" where the column is too narrow; in the painter's pen. A cut
     // text shows whole in a tooltip over its cell.
     static void drawCellText(QPainter& painter, const QRect& cell, const QString& text, const QFont& font);
+
+    // The signs of the works in the grid, drawn in the No cell of each row
+    // whose work has one, told in that cell's tooltip and in every cell's
+    // accessible description. Both grids may share one set; null for none.
+    void setWorkSigns(std::shared_ptr<const WorkSigns> signs);
+    RowSign rowSign(int gridRow) const;
 
     // Redraws every cell.
     void repaintGrid();
@@ -155,6 +174,7 @@ private:
     int colAtViewportX(int x) const;
     int rowAtViewportY(int y) const;
     void moveCursorTo(int gridRow);
+    void moveCursorTo(int gridRow, int col);
     void scrollRowIntoView(int gridRow);
     void keepCursorOnDataRow();
     void showMarks();
@@ -172,6 +192,7 @@ private:
     QPoint cursorMenuPoint() const;
     bool showCutText(QEvent& event, QWidget& area, const QRect& cell, const QString& text) const;
     bool showCellToolTip(QEvent& event);
+    bool showSignToolTip(QEvent& event, const QModelIndex& index) const;
     bool showCaptionToolTip(QEvent& event);
     void setUpLook();
     void setUpEvents();

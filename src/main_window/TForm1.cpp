@@ -24,7 +24,9 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -90,6 +92,7 @@ TForm1::TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent)
     , m_server(yomikura::catalogueServer(qgetenv("YOMIKURA_SERVER").constData()))
     , m_resultGrid(kResultColumnCount, 1)
     , m_catalogueGrid(kCatalogueColumnCount, 10)
+    , m_settings(programFolder)
 {
     setupUi(this, m_resultGrid, m_catalogueGrid);
     wireEvents();
@@ -99,6 +102,10 @@ TForm1::TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent)
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The views read the grids to the last (a layout pass while they are
+    // torn down asks for captions), and the grids are members, gone before
+    // the base class deletes its children: the controls go first.
+    delete takeCentralWidget();
 }
 
 void TForm1::setPointerPositionSource(PointerPosition source)
@@ -187,16 +194,21 @@ void TForm1::FormCreate()
     // has been loaded behind it.
     m_commandRunning = true;
     runReportingErrors([this] { setColumnWidths(); });
+    runReportingErrors([this] { restoreLayout(); });
     runReportingErrors([this] { SetGridMenu(); });
     runReportingErrors([this] {
-        m_designHeight = height();
+        m_designSize = size();
         fitOnScreen();
+        if (m_remembered.maximized) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
     });
     runReportingErrors([this] { collapseMessageList(); });
     runReportingErrors([this] { StringGrid1->setRowSelect(true); });
     runReportingErrors([this] {
         SelectedRows.clear();
         LastSelectedRow = -1;
+        showMarkedCount();
     });
     runReportingErrors([this] { yomikura::WorkFolder(m_programFolder).createHidden(); });
     // The window is shown at once, as fast as with no catalogue; the file is
@@ -261,6 +273,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    rememberLayout();
     QMainWindow::closeEvent(event);
 }
 
@@ -333,18 +346,77 @@ void TForm1::showCatalogue(StringGrid& loaded, yomikura::SearchIndex index, cons
 
 void TForm1::fitOnScreen()
 {
-    // The design size shrinks to fit a small or highly scaled screen, so the
-    // whole window opens on it.
+    // The design (or remembered) size shrinks to fit a small or highly scaled
+    // screen, so the whole window opens on it; a remembered place is kept
+    // only while the window lies whole on a screen there.
     const QScreen* shown = screen();
     if (!shown) {
         return;
     }
-    const QRect fitted = WindowGeometry::fitOnScreen(
-        QSize(width(), m_designHeight), shown->availableGeometry(), WindowGeometry::frameMargins(*this));
-    setMinimumWidth(0);
-    setMaximumWidth(QWIDGETSIZE_MAX);
-    setGeometry(fitted);
-    lockWidth();
+    const QMargins frame = WindowGeometry::frameMargins(*this);
+    const QSize size = m_remembered.size.value_or(m_designSize);
+    if (!m_remembered.position) {
+        setGeometry(WindowGeometry::fitOnScreen(size, shown->availableGeometry(), frame));
+        return;
+    }
+    QList<QRect> screens;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        screens.append(each->availableGeometry());
+    }
+    setGeometry(WindowGeometry::placeAgain(QRect(*m_remembered.position, size), screens,
+                                           shown->availableGeometry(), frame));
+}
+
+void TForm1::restoreLayout()
+{
+    m_remembered = m_settings.load();
+    StringGrid1->setColWidths(m_remembered.resultColumnWidths);
+    StringGrid2->setColWidths(m_remembered.catalogueColumnWidths);
+    if (m_remembered.sortColumn) {
+        m_sortColumn = *m_remembered.sortColumn;
+        m_sortDescending = m_remembered.sortDescending;
+        StringGrid1->setSortIndicator(m_sortColumn, m_sortDescending);
+    }
+}
+
+// The splitter shares out the height the window has once it is laid out, so
+// the catalogue grid gets its remembered height only then.
+void TForm1::restoreCatalogueHeight()
+{
+    if (!m_remembered.catalogueHeight) {
+        return;
+    }
+    if (QLayout* form = layout()) {
+        form->activate();
+    }
+    const QList<int> sizes = Splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int lowest = StringGrid2->minimumHeight();
+    const int catalogue = std::clamp(*m_remembered.catalogueHeight, lowest, std::max(lowest, total - 1));
+    Splitter1->setSizes({total - catalogue, catalogue});
+}
+
+void TForm1::rememberLayout() const
+{
+    WindowLayout layout;
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    layout.size = normal.size();
+    layout.position = normal.topLeft();
+    layout.maximized = isMaximized();
+    layout.catalogueHeight = Splitter1->sizes().value(1);
+    for (const int width : StringGrid1->colWidths()) {
+        layout.resultColumnWidths.emplace_back(width);
+    }
+    for (const int width : StringGrid2->colWidths()) {
+        layout.catalogueColumnWidths.emplace_back(width);
+    }
+    if (m_sortColumn >= 0) {
+        layout.sortColumn = m_sortColumn;
+        layout.sortDescending = m_sortDescending;
+    }
+    // A settings file that cannot be written costs the reader the layout of
+    // this run, nothing more: nothing to report.
+    m_settings.save(layout);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -354,14 +426,11 @@ void TForm1::showEvent(QShowEvent* event)
     // known, so the window is fitted once more.
     if (!m_fittedWithFrame) {
         m_fittedWithFrame = true;
-        fitOnScreen();
+        if (!isMaximized()) {
+            fitOnScreen();
+        }
+        restoreCatalogueHeight();
     }
-}
-
-void TForm1::lockWidth()
-{
-    setMinimumWidth(width());
-    setMaximumWidth(width());
 }
 
 void TForm1::setMessageListHeight(int height)
@@ -397,6 +466,8 @@ void TForm1::openMessageList()
 void TForm1::Button4Click()
 {
     yomikura::WorkFolder(m_programFolder).remove();
+    // The exit ends the program without closing the window first.
+    rememberLayout();
     QCoreApplication::quit();
 }
 
@@ -671,16 +742,23 @@ void TForm1::showExtractedCount(int count)
 
 void TForm1::showNewList()
 {
-    m_sortColumn = -1;
-    m_sortDescending = false;
-    StringGrid1->clearSortIndicator();
     StringGrid1->setMarkedRows(SelectedRows);
+    showMarkedCount();
     // The list was cut back to its header before it was filled again, which
     // brings a string grid back to its first row; the view only sees the end
     // result, so it is taken there explicitly.
     StringGrid1->gridChanged();
+    // The sort the reader chose by a caption holds for every list after it,
+    // and from one run to the next.
+    if (m_sortColumn >= 0) {
+        applySort();
+    }
     StringGrid1->setTopRow(1);
     StringGrid1->setRow(1);
+    // A new list starts at its first cell, with No, 作者名 and 作品名 in view,
+    // wherever the last one was scrolled sideways.
+    StringGrid1->setCol(0);
+    StringGrid1->setLeftCol(0);
 }
 
 void TForm1::NameSearch()
@@ -794,6 +872,24 @@ void TForm1::showMarks()
     // marked work as selected.
     StringGrid1->setMarkedRows(SelectedRows);
     StringGrid1->repaintGrid();
+    showMarkedCount();
+}
+
+void TForm1::showMarkedCount()
+{
+    // A mark beyond the last row designates no work.
+    const auto marked =
+        std::distance(SelectedRows.lower_bound(1), SelectedRows.lower_bound(m_resultGrid.rowCount()));
+    const QString text = LocaleText::countText(static_cast<int>(marked));
+    const QString previous = MarkedCountBox->text();
+    if (text == previous) {
+        return;
+    }
+    MarkedCountBox->setText(text);
+    MarkedCountBox->setAccessibleDescription(QStringLiteral("%1件").arg(text));
+    // Heard as Edit6's count is: a change of the box's text.
+    QAccessibleTextUpdateEvent announcement(MarkedCountBox, 0, previous, text);
+    QAccessible::updateAccessibility(&announcement);
 }
 
 void TForm1::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect)
@@ -862,7 +958,12 @@ void TForm1::sortResultList(int col)
 {
     m_sortDescending = m_sortColumn == col && !m_sortDescending;
     m_sortColumn = col;
-    const std::vector<int> newRowOf = yomikura::sortRows(m_resultGrid, col, m_sortDescending);
+    applySort();
+}
+
+void TForm1::applySort()
+{
+    const std::vector<int> newRowOf = yomikura::sortRows(m_resultGrid, m_sortColumn, m_sortDescending);
     // Marks designate works: each follows its row to where the sort put it.
     std::set<int> moved;
     for (const int row : SelectedRows) {
@@ -873,7 +974,7 @@ void TForm1::sortResultList(int col)
         LastSelectedRow = newRowOf.at(static_cast<std::size_t>(LastSelectedRow));
     }
     StringGrid1->gridChanged();
-    StringGrid1->setSortIndicator(col, m_sortDescending);
+    StringGrid1->setSortIndicator(m_sortColumn, m_sortDescending);
     showMarks();
 }
 

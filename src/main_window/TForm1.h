@@ -3,6 +3,8 @@
 #include "CommandRunner.h"
 #include "Dialogs.h"
 #include "TForm1Ui.h"
+#include "WindowLayout.h"
+#include "WindowSettings.h"
 #include "grid/StringGrid.h"
 #include "search/SearchIndex.h"
 
@@ -138,7 +140,11 @@ private:
     std::function<void()> reported(void (TForm1::*handler)());
     void setColumnWidths();
     void fitOnScreen();
-    void lockWidth();
+    // The window as the reader left it at the last close, from the settings
+    // file beside the program; what the file lacks keeps its design value.
+    void restoreLayout();
+    void restoreCatalogueHeight();
+    void rememberLayout() const;
     void setMessageListHeight(int height);
 
     // The start shared by every list command.
@@ -176,7 +182,9 @@ private:
     void toggleMark(int row);
     void markRangeTo(int row);
     void showMarks();
+    void showMarkedCount();
     void sortResultList(int col);
+    void applySort();
     void showExtractedCount(int count);
     void openGridMenu(QMenu* menu, const QPoint& globalPoint, int row);
 
@@ -210,7 +218,9 @@ private:
     std::optional<int> m_menuRow;
     int m_sortColumn = -1;
     bool m_sortDescending = false;
-    int m_designHeight = 0;
+    QSize m_designSize;
+    const WindowSettings m_settings;
+    WindowLayout m_remembered;
     bool m_fittedWithFrame = false;
 
     std::set<int> SelectedRows;

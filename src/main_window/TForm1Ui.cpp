@@ -274,6 +274,17 @@ void TForm1Ui::buildCommandArea()
     makeDisplayOnly(Edit6);
     Edit6->setFont(defaultSizeFont());
 
+    // In the strip under the author box, on the line of 抽出数.
+    MarkedCountLabel = makeLabel(Panel4, QStringLiteral("MarkedCountLabel"), QStringLiteral("選択数："),
+                                 QPoint(134, 94), 12);
+    MarkedCountBox = makeEdit(Panel4, QStringLiteral("MarkedCountBox"), QRect(180, 94, 60, 15));
+    makeDisplayOnly(MarkedCountBox);
+    MarkedCountBox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    MarkedCountBox->setFrame(false);
+    MarkedCountBox->setFont(pixelFont(12));
+    setBoxBackground(MarkedCountBox, Panel4->palette().color(QPalette::Window));
+    MarkedCountLabel->setBuddy(MarkedCountBox);
+
     Label2 = makeLabel(Panel4, QStringLiteral("Label2"), QStringLiteral("作家名"), QPoint(134, 72), 13);
     Edit2 = makeEdit(Panel4, QStringLiteral("Edit2"), QRect(178, 68, 140, 25));
     Edit2->setFont(pixelFont(13));
@@ -342,7 +353,6 @@ void TForm1Ui::buildGridArea(QWidget* client, StringGrid& resultGrid, StringGrid
     StringGrid2->setMinimumHeight(kCatalogueGridMinimumHeight);
 
     for (StringGridView* grid : {StringGrid1, StringGrid2}) {
-        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
 
@@ -436,6 +446,8 @@ void TForm1Ui::setAccessibleNames()
         {Edit5, QStringLiteral("総件数")},
         {Panel9, QStringLiteral("抽出数")},
         {Edit6, QStringLiteral("抽出数")},
+        {MarkedCountLabel, QStringLiteral("選択数")},
+        {MarkedCountBox, QStringLiteral("選択数")},
         {Label2, QStringLiteral("作家名")},
         {Edit2, QStringLiteral("作家名")},
         {Button2, QStringLiteral("作家名を検索")},

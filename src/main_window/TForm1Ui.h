@@ -49,6 +49,9 @@ protected:
     QLineEdit* Edit5 = nullptr;
     QLabel* Panel9 = nullptr;
     QLineEdit* Edit6 = nullptr;
+    // How many works are marked, beside 抽出数.
+    QLabel* MarkedCountLabel = nullptr;
+    QLineEdit* MarkedCountBox = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QPushButton* Button2 = nullptr;

@@ -35,6 +35,14 @@ QRect fitOnScreen(QSize design, QRect available, QMargins frame)
     return {QPoint(left + frame.left(), top + frame.top()), client};
 }
 
+QRect placeAgain(QRect saved, const QList<QRect>& availableAreas, QRect fallback, QMargins frame)
+{
+    const QRect framed = saved.marginsAdded(frame);
+    const bool wholeOnAScreen = std::any_of(availableAreas.begin(), availableAreas.end(),
+                                            [&framed](const QRect& area) { return area.contains(framed); });
+    return wholeOnAScreen ? saved : fitOnScreen(saved.size(), fallback, frame);
+}
+
 QMargins frameMargins(const QWidget& window)
 {
     if (!window.isVisible())

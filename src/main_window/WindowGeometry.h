@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -17,6 +18,13 @@ namespace WindowGeometry {
 // available area. The result is in global coordinates, as
 // QWidget::setGeometry() takes it.
 QRect fitOnScreen(QSize design, QRect available, QMargins frame = {});
+
+// Where a window opens again whose client area was last at `saved` (global
+// coordinates): there, when its frame lies whole in the available area of
+// one of the screens; otherwise at its saved size, fitted and centred on
+// `fallback` as a new window is. So a window left on a screen that is gone,
+// or moved partly off its screen, comes back whole.
+QRect placeAgain(QRect saved, const QList<QRect>& availableAreas, QRect fallback, QMargins frame = {});
 
 // The frame the window system puts around a top-level window. It is known
 // only once the window was shown; before that a title bar and thin borders

@@ -629,15 +629,16 @@ private slots:
         QVERIFY(timer->isActive());
 
         // A right-click a few rows into the view stops the scrolling and
-        // opens the menu; the cursor stays just above the view.
-        const QPoint inViewport = rowPoint(*catalogue, catalogue->topRow() + 3, 2);
+        // opens the menu; the cursor stays just above the view. (The third
+        // row: the fourth is under the horizontal scroll bar.)
+        const QPoint inViewport = rowPoint(*catalogue, catalogue->topRow() + 2, 2);
         window.pointAt(catalogue->viewport()->mapToGlobal(inViewport));
         QTest::mouseClick(window.form->windowHandle(), Qt::RightButton, {},
                           catalogue->viewport()->mapTo(window.form.get(), inViewport));
         QVERIFY(!timer->isActive());
         const int cursor = catalogue->row();
         QVERIFY(cursor < catalogue->topRow());
-        QCOMPARE(window.form->grid2Cnt(), catalogue->topRow() + 3);
+        QCOMPARE(window.form->grid2Cnt(), catalogue->topRow() + 2);
         QTRY_COMPARE(QApplication::activePopupWidget(), window.control<QMenu>("PopupMenu2"));
 
         chooseFromMenu(window.control<QAction>("MenuItem12"));

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -306,6 +307,34 @@ private slots:
         QCOMPARE(view->leftCol(), 1);
         QCOMPARE(view->row(), kSampleWorks);
         QVERIFY(view->columnViewportPosition(0) < 0);
+        // The bar shows the view moved sideways, and takes the reader back.
+        QScrollBar* bar = view->horizontalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 1);
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(view->leftCol(), 0);
+        QCOMPARE(view->columnViewportPosition(0), 0);
+    }
+
+    // A list scrolled sideways, with the cursor on a far column, is followed
+    // by a new list that starts at its first cell with No in view.
+    void aNewListStartsAtItsFirstCell()
+    {
+        WindowUnderTest window;
+        window.show();
+        listEverything(window);
+        StringGridView* view = window.resultView();
+        view->setCol(7);
+        view->setLeftCol(5);
+        QVERIFY(view->leftCol() > 0);
+
+        listAuthor(window, "芥川");
+
+        QCOMPARE(view->leftCol(), 0);
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        QCOMPARE(view->col(), 0);
+        QCOMPARE(view->row(), 1);
+        QCOMPARE(view->columnViewportPosition(0), 0);
     }
 
     void positioningAnEmptyListDoesNothing()
@@ -317,6 +346,39 @@ private slots:
         window.form->MenuItem6Click();
         QCOMPARE(window.resultView()->row(), 0);
         QVERIFY(window.dialogs.messages.empty());
+    }
+
+    // 選択数 always shows how many works are marked, to screen readers too.
+    void theMarkedCountIsShownAndTold()
+    {
+        WindowUnderTest window;
+        window.show();
+        auto* box = window.control<QLineEdit>("MarkedCountBox");
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("選択数"));
+        QCOMPARE(told->text(QAccessible::Value), QStringLiteral("0"));
+        QVERIFY(box->isVisible());
+        QVERIFY(box->isReadOnly());
+
+        listEverything(window);
+        doubleClickRow(window, 2);
+        QCOMPARE(box->text(), QStringLiteral("1"));
+        doubleClickRow(window, 4);
+        pressRow(window, 7, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(box->text(), QStringLiteral("5"));
+        QCOMPARE(told->text(QAccessible::Value), QStringLiteral("5"));
+        QCOMPARE(told->text(QAccessible::Description), QStringLiteral("5件"));
+        doubleClickRow(window, 2);
+        QCOMPARE(box->text(), QStringLiteral("4"));
+        window.form->MenuItem9Click();
+        QCOMPARE(box->text(), QString::number(kSampleWorks));
+        window.form->MenuItem10Click();
+        QCOMPARE(box->text(), QStringLiteral("0"));
+        doubleClickRow(window, 3);
+        // A new list takes the marks with the old works.
+        listAuthor(window, "芥川");
+        QCOMPARE(box->text(), QStringLiteral("0"));
     }
 
     void aRightClickRecordsTheRowAndOpensTheMenu()

@@ -186,7 +186,9 @@ private slots:
         }
     }
 
-    void theWindowHasItsCaptionSizeAndLockedWidth()
+    // The design size is where the window starts; its width changes like its
+    // height.
+    void theWindowHasItsCaptionAndDesignSizeAndResizes()
     {
         WindowUnderTest window;
         window.show();
@@ -194,15 +196,13 @@ private slots:
 
         QCOMPARE(form.windowTitle(), QString("ヨミクラ"));
         QCOMPARE(form.size(), QSize(1004, 676));
-        QCOMPARE(form.minimumWidth(), 1004);
-        QCOMPARE(form.maximumWidth(), 1004);
+        QVERIFY(form.minimumWidth() < 1004);
+        QCOMPARE(form.maximumWidth(), QWIDGETSIZE_MAX);
 
         form.resize(1300, 800);
-        QTRY_COMPARE(form.height(), 800);
-        QCOMPARE(form.width(), 1004);
+        QTRY_COMPARE(form.size(), QSize(1300, 800));
         form.resize(700, 500);
-        QTRY_COMPARE(form.height(), 500);
-        QCOMPARE(form.width(), 1004);
+        QTRY_COMPARE(form.size(), QSize(700, 500));
     }
 
     void theMessageListTakesNoRoomAndTheResultGridSelectsWholeRows()
@@ -567,7 +567,7 @@ private slots:
         QCOMPARE(dialogs.messages[0].icon, Dialogs::Icon::Error);
         QVERIFY(!dialogs.messages[0].text.isEmpty());
         QCOMPARE(form.catalogueGrid().rowCount(), 10);
-        QCOMPARE(form.minimumWidth(), form.maximumWidth());
+        QCOMPARE(form.size(), QSize(1004, 676));
         QCOMPARE(form.findChild<QListWidget*>("ListBox1")->height(), 0);
         QCOMPARE(form.findChild<StringGridView*>("StringGrid1")->selectionBehavior(),
                  QAbstractItemView::SelectRows);

@@ -93,6 +93,9 @@ private slots:
     void cursorRowDoesNotUndoLeftCol();
     void leftColIsClamped_data();
     void leftColIsClamped();
+    void sidewaysMovesShowOnTheBar_data();
+    void sidewaysMovesShowOnTheBar();
+    void cursorColumnMovesWithoutScrolling();
     void mouseToCellNeverLeavesTheGrid_data();
     void mouseToCellNeverLeavesTheGrid();
     void mouseToCellFollowsScrolling();
@@ -109,11 +112,16 @@ private slots:
     void noCellTakesTheHighlightColour_data();
     void noCellTakesTheHighlightColour();
     void cutTextEndsInAnEllipsis();
+    void cutCaptionsWithoutHandlerEndInAnEllipsis();
     void cutTextShowsWholeAsTooltip_data();
     void cutTextShowsWholeAsTooltip();
     void columnsCanBeDraggedWider();
     void headerClicksAreReportedWhenSortable();
     void sortIndicatorShowsOverTheHandler();
+    void rowSignsFollowTheirWorks();
+    void rowSignsAreToldInTooltipAndDescription_data();
+    void rowSignsAreToldInTooltipAndDescription();
+    void rowSignsAreDrawnInTheNoCell();
 };
 
 void StringGridViewTest::topRowIsClamped_data()
@@ -235,10 +243,64 @@ void StringGridViewTest::leftColIsClamped()
     QFETCH(int, expected);
 
     ShownGrid shown(8, 30, 5.5, viewportWidth);
-    QVERIFY(!shown.view->horizontalScrollBar()->isVisible());
     shown.view->setLeftCol(requested);
     QCOMPARE(shown.view->leftCol(), expected);
     QCOMPARE(firstWholeCol(*shown.view), expected);
+    // Wherever the view went sideways, the bar is there and shows it.
+    QScrollBar* bar = shown.view->horizontalScrollBar();
+    QCOMPARE(bar->isVisible(), viewportWidth < 800);
+    QCOMPARE(bar->value(), expected);
+}
+
+// Every way the view moves sideways shows on the bar, and the bar brings
+// the first column back.
+void StringGridViewTest::sidewaysMovesShowOnTheBar_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::newRow("click on the half-shown column") << QStringLiteral("click");
+    QTest::newRow("keys to the last column") << QStringLiteral("keys");
+}
+
+void StringGridViewTest::sidewaysMovesShowOnTheBar()
+{
+    QFETCH(QString, move);
+
+    // Columns 0..2 whole in 350 pixels, column 3 a sliver of 50.
+    ShownGrid shown(8, 30, 5.5, 350);
+    QScrollBar* bar = shown.view->horizontalScrollBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), 0);
+
+    if (move == QLatin1String("click")) {
+        const QPoint sliver = shown.view->viewport()->mapTo(shown.view.get(), QPoint(345, 5));
+        QCOMPARE(shown.view->mouseToCell(sliver).col, 3);
+        QTest::mouseClick(shown.window(), Qt::LeftButton, {}, sliver);
+    } else {
+        shown.focus();
+        QTest::keyClick(shown.view.get(), Qt::Key_End);
+    }
+    QTRY_VERIFY(shown.view->leftCol() > 0);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), shown.view->leftCol());
+    QCOMPARE(firstWholeCol(*shown.view), shown.view->leftCol());
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(shown.view->leftCol(), 0);
+    QCOMPARE(shown.view->columnViewportPosition(0), 0);
+}
+
+void StringGridViewTest::cursorColumnMovesWithoutScrolling()
+{
+    ShownGrid shown(8, 30, 5.5, 350);
+    shown.view->setRow(4);
+    shown.view->setCol(7);
+    QCOMPARE(shown.view->col(), 7);
+    QCOMPARE(shown.view->row(), 4);
+    QCOMPARE(shown.view->leftCol(), 0);
+    shown.view->setCol(100);
+    QCOMPARE(shown.view->col(), 7);
+    shown.view->setCol(-3);
+    QCOMPARE(shown.view->col(), 0);
 }
 
 void StringGridViewTest::mouseToCellNeverLeavesTheGrid_data()
@@ -609,6 +671,32 @@ void StringGridViewTest::cutTextEndsInAnEllipsis()
     QVERIFY(cellImage(2) != cellImage(4));
 }
 
+// The catalogue grid draws its captions without a handler, in the style's
+// look; a cut caption still ends in "…" exactly as a cell's text does.
+void StringGridViewTest::cutCaptionsWithoutHandlerEndInAnEllipsis()
+{
+    ShownGrid shown(4, 5, 10.5);
+    const QFont font = shown.view->horizontalHeader()->font();
+    const QString fitted = CellText::fitted(kLongText, font, shown.view->colWidth(1) - 2 * CellText::kInset);
+    QVERIFY(fitted.endsWith(QStringLiteral("…")));
+    QVERIFY(fitted.size() > 2);
+    shown.grid.setCell(1, 0, kLongText.toStdString());
+    shown.grid.setCell(2, 0, fitted.toStdString());
+    shown.view->gridChanged();
+
+    QHeaderView* header = shown.view->horizontalHeader();
+    const auto captionImage = [&](int col) {
+        const QRect caption(header->sectionViewportPosition(col), 0, header->sectionSize(col),
+                            header->height());
+        // The left part, clear of the cell line at the right end.
+        return header->viewport()->grab(caption.adjusted(0, 0, -4, -2)).toImage();
+    };
+    QCOMPARE(captionImage(1), captionImage(2));
+    shown.grid.setCell(2, 0, kLongText.left(fitted.size() - 1).toStdString());
+    shown.view->gridChanged();
+    QVERIFY(captionImage(1) != captionImage(2));
+}
+
 void StringGridViewTest::cutTextShowsWholeAsTooltip_data()
 {
     QTest::addColumn<int>("row");
@@ -714,6 +802,141 @@ void StringGridViewTest::sortIndicatorShowsOverTheHandler()
     QCOMPARE(markPixels(), QSet<QRgb>{white});
     shown.view->clearSortIndicator();
     QCOMPARE(markPixels(), QSet<QRgb>{white});
+}
+
+namespace {
+
+// Works 行1列0 and 行3列0 stored, 行4列0 revised since.
+std::shared_ptr<const WorkSigns> someSigns()
+{
+    auto signs = std::make_shared<WorkSigns>();
+    (*signs)[shownCellText(0, 1).toStdString()] = RowSign::Stored;
+    (*signs)[shownCellText(0, 3).toStdString()] = RowSign::Stored;
+    (*signs)[shownCellText(0, 4).toStdString()] = RowSign::Updated;
+    return signs;
+}
+
+QString descriptionOf(StringGridView& view, int row, int col)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* cell = accessible->tableInterface()->cellAt(row - 1, col);
+    return cell ? cell->text(QAccessible::Description) : QStringLiteral("(no cell)");
+}
+
+} // namespace
+
+// A sign belongs to a work, not a row number: a sort or a new list moves it
+// with its work, and a row whose work has none has none.
+void StringGridViewTest::rowSignsFollowTheirWorks()
+{
+    ShownGrid shown(4, 6, 10.5);
+    QCOMPARE(shown.view->rowSign(1), RowSign::None);
+    shown.view->setWorkSigns(someSigns());
+    QCOMPARE(shown.view->rowSign(0), RowSign::None);
+    QCOMPARE(shown.view->rowSign(1), RowSign::Stored);
+    QCOMPARE(shown.view->rowSign(2), RowSign::None);
+    QCOMPARE(shown.view->rowSign(4), RowSign::Updated);
+    QCOMPARE(shown.view->rowSign(7), RowSign::None);
+
+    // Rows 1 and 4 trade places, as a sort would move them.
+    for (int col = 0; col < 4; ++col) {
+        const std::string first(shown.grid.cell(col, 1));
+        shown.grid.setCell(col, 1, std::string(shown.grid.cell(col, 4)));
+        shown.grid.setCell(col, 4, first);
+    }
+    shown.view->gridChanged();
+    QCOMPARE(shown.view->rowSign(1), RowSign::Updated);
+    QCOMPARE(shown.view->rowSign(4), RowSign::Stored);
+
+    // A list of two other works.
+    shown.grid.setRowCount(3);
+    shown.grid.setCell(0, 1, "999999");
+    shown.grid.setCell(0, 2, shownCellText(0, 3).toStdString());
+    shown.view->gridChanged();
+    QCOMPARE(shown.view->rowSign(1), RowSign::None);
+    QCOMPARE(shown.view->rowSign(2), RowSign::Stored);
+
+    shown.view->setWorkSigns(nullptr);
+    QCOMPARE(shown.view->rowSign(2), RowSign::None);
+}
+
+void StringGridViewTest::rowSignsAreToldInTooltipAndDescription_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("sign");
+    QTest::newRow("stored") << 1 << QStringLiteral("格納済み");
+    QTest::newRow("revised") << 4 << QStringLiteral("更新あり");
+    QTest::newRow("none") << 2 << QString();
+}
+
+void StringGridViewTest::rowSignsAreToldInTooltipAndDescription()
+{
+    QFETCH(int, row);
+    QFETCH(QString, sign);
+
+    ShownGrid shown(4, 6, 10.5);
+    const QString work =
+        QStringLiteral("%1、%2、%3").arg(cellText(1, row), cellText(2, row), cellText(3, row));
+    QCOMPARE(descriptionOf(*shown.view, row, 2), work);
+    shown.view->setWorkSigns(someSigns());
+
+    const QString told = sign.isEmpty() ? work : work + QStringLiteral("、") + sign;
+    QCOMPARE(descriptionOf(*shown.view, row, 0), told);
+    QCOMPARE(descriptionOf(*shown.view, row, 2), told);
+
+    QToolTip::hideText();
+    const QPoint pos = shown.cellRect(0, row).center();
+    QHelpEvent help(QEvent::ToolTip, pos, shown.view->viewport()->mapToGlobal(pos));
+    QCoreApplication::sendEvent(shown.view->viewport(), &help);
+    QCOMPARE(QToolTip::isVisible(), !sign.isEmpty());
+    if (!sign.isEmpty())
+        QCOMPARE(QToolTip::text(), sign);
+    QToolTip::hideText();
+
+    // Cleared signs are gone from both.
+    shown.view->setWorkSigns(std::make_shared<WorkSigns>());
+    QCOMPARE(descriptionOf(*shown.view, row, 0), work);
+    QCoreApplication::sendEvent(shown.view->viewport(), &help);
+    // A tooltip that was up fades out.
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// The mark sits in the No cell's top-right corner, over the handler's
+// background, distinct for each sign, and nowhere else; the text is the
+// cell's own.
+void StringGridViewTest::rowSignsAreDrawnInTheNoCell()
+{
+    ShownGrid shown(4, 6, 10.5);
+    shown.view->setDrawCellHandler(markingHandler(shown.grid, 3));
+    const auto corner = [&](int col, int row) {
+        const QRect cell = shown.cellRect(col, row);
+        return shown.view->viewport()->grab(QRect(cell.right() - 8, cell.top() + 1, 7, 7)).toImage();
+    };
+    const auto text = [&](int row) {
+        const QRect cell = shown.cellRect(0, row);
+        return shown.view->viewport()->grab(QRect(cell.left(), cell.top(), 20, cell.height())).toImage();
+    };
+    const QImage plainCorner = corner(0, 1);
+    const QImage plainYellowCorner = corner(0, 3);
+    const QImage plainText = text(1);
+
+    shown.view->setWorkSigns(someSigns());
+    const QImage stored = corner(0, 1);
+    QVERIFY(stored != plainCorner);
+    QVERIFY(corner(0, 3) != plainYellowCorner);
+    QVERIFY(corner(0, 4) != corner(0, 2));
+    QVERIFY(corner(0, 4) != stored);
+    QCOMPARE(corner(0, 2), corner(0, 5));
+    QCOMPARE(corner(1, 1), corner(1, 2));
+    QCOMPARE(text(1), plainText);
+
+    // A cell too small for the whole mark still paints.
+    shown.view->setColWidth(0, 3);
+    shown.view->viewport()->grab();
+
+    shown.view->setWorkSigns(nullptr);
+    shown.view->setColWidth(0, 100);
+    QCOMPARE(corner(0, 1), plainCorner);
 }
 
 QTEST_MAIN(StringGridViewTest)

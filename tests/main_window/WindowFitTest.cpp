@@ -23,10 +23,10 @@ private slots:
                                                            .arg(frame.height())
                                                            .arg(available.width())
                                                            .arg(available.height())));
-        // Never larger than designed, and its width stays locked.
+        // Never larger than designed, and free to be made wider again.
         QVERIFY(window.form->width() <= 1004);
         QVERIFY(window.form->height() <= 676);
-        QCOMPARE(window.form->minimumWidth(), window.form->maximumWidth());
+        QCOMPARE(window.form->maximumWidth(), QWIDGETSIZE_MAX);
         if (available.width() >= 1100 && available.height() >= 750) {
             QCOMPARE(window.form->size(), QSize(1004, 676));
         }

@@ -58,6 +58,34 @@ private slots:
         QVERIFY(frame.left() >= 0 && frame.right() >= 0 && frame.bottom() >= 0);
     }
 
+    // A remembered place is kept while the framed window lies whole on one
+    // screen; otherwise the window opens at its remembered size, fitted and
+    // centred on the fallback screen.
+    void aRememberedPlaceIsKeptOnlyOnScreen_data()
+    {
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<QRect>("placed");
+
+        // Screens: 1920 x 1040 at the origin, 1280 x 994 to its right.
+        QTest::newRow("on the first screen") << QRect(100, 80, 1200, 700) << QRect(100, 80, 1200, 700);
+        QTest::newRow("on the second screen") << QRect(2000, 100, 1000, 600) << QRect(2000, 100, 1000, 600);
+        QTest::newRow("a screen that is gone") << QRect(4000, 100, 1000, 600) << QRect(460, 235, 1000, 600);
+        QTest::newRow("title bar above the screen")
+            << QRect(100, 10, 1000, 600) << QRect(460, 235, 1000, 600);
+        QTest::newRow("across both screens") << QRect(1500, 100, 1000, 600) << QRect(460, 235, 1000, 600);
+        QTest::newRow("larger than any screen") << QRect(0, 0, 3000, 2000) << QRect(1, 31, 1918, 1008);
+        QTest::newRow("far off, negative") << QRect(-20000, -20000, 800, 500) << QRect(560, 285, 800, 500);
+    }
+
+    void aRememberedPlaceIsKeptOnlyOnScreen()
+    {
+        QFETCH(QRect, saved);
+        QFETCH(QRect, placed);
+        const QMargins titleBar(1, 31, 1, 1);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 30, 1280, 994)};
+        QCOMPARE(WindowGeometry::placeAgain(saved, screens, screens[0], titleBar), placed);
+    }
+
     void aShownWindowReportsItsFrame()
     {
         QWidget window;

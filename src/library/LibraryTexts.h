@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+
+namespace yomikura {
+
+// Paths of texts. The standard string hash keeps each entry's hash with
+// it, so a look-up never hashes a stored path again.
+using TextSet = std::unordered_set<std::string>;
+
+// Every text of the library, found in one walk: the paths, relative to the
+// library folder with "/" between components, of the plain files in the
+// author folders and below. The program's own entries at the top (the work
+// folder temp, hidden files and folders such as the record) hold no stored
+// work and are left out; so are links, which are never followed nor taken
+// for a text. A folder that cannot be read counts as empty, a missing
+// library as an empty one. expected is how many texts are likely, so the set
+// is made once at its size.
+TextSet libraryTexts(const std::filesystem::path& libraryFolder, std::size_t expected = 0);
+
+} // namespace yomikura
