@@ -11,9 +11,13 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoader.h"
 #include "grid/GridSort.h"
+#include "library/LibraryRecord.h"
+#include "library/LibrarySnapshot.h"
+#include "library/RecordLedger.h"
+#include "library/RevisedWorks.h"
 #include "library/StoreProgress.h"
 #include "library/StoreRun.h"
-#include "library/StoredWorks.h"
+#include "library/StoredState.h"
 #include "library/WorkFolder.h"
 #include "net/HttpClient.h"
 #include "search/RecentWorks.h"
@@ -24,6 +28,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -49,7 +55,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +94,7 @@ TForm1::TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent)
     , m_dialogs(dialogs)
     , m_pointerPosition([] { return QCursor::pos(); })
     , m_today(yomikura::localToday)
+    , m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
     , m_server(yomikura::catalogueServer(qgetenv("YOMIKURA_SERVER").constData()))
     , m_resultGrid(kResultColumnCount, 1)
     , m_catalogueGrid(kCatalogueColumnCount, 10)
@@ -116,6 +122,11 @@ void TForm1::setPointerPositionSource(PointerPosition source)
 void TForm1::setTodaySource(Today source)
 {
     m_today = std::move(source);
+}
+
+void TForm1::setUrlOpener(OpenUrl opener)
+{
+    m_openUrl = std::move(opener);
 }
 
 void TForm1::wireEvents()
@@ -178,6 +189,17 @@ void TForm1::wireEvents()
     connect(MenuItem2, &QAction::triggered, this, reported(&TForm1::MenuItem2Click), Qt::QueuedConnection);
     connect(MenuItem12, &QAction::triggered, this, reported(&TForm1::MenuItem12Click), Qt::QueuedConnection);
     connect(MenuItem13, &QAction::triggered, this, reported(&TForm1::MenuItem13Click), Qt::QueuedConnection);
+    for (QAction* item : {UpdateStoredItem1, UpdateStoredItem2}) {
+        connect(item, &QAction::triggered, this, reported(&TForm1::listRevisedWorks), Qt::QueuedConnection);
+    }
+    connect(OpenWorkItem1, &QAction::triggered, this, reported(&TForm1::openResultWork),
+            Qt::QueuedConnection);
+    connect(OpenFolderItem1, &QAction::triggered, this, reported(&TForm1::openResultFolder),
+            Qt::QueuedConnection);
+    connect(OpenWorkItem2, &QAction::triggered, this, reported(&TForm1::openCatalogueWork),
+            Qt::QueuedConnection);
+    connect(OpenFolderItem2, &QAction::triggered, this, reported(&TForm1::openCatalogueFolder),
+            Qt::QueuedConnection);
 
     // The auto-scroll is no command: it goes on while a command runs or
     // shows its dialog, and it starts none.
@@ -327,13 +349,19 @@ void TForm1::ReadCSV()
         loaded.setCell(col, 0, m_catalogueGrid.cell(col, 0));
     }
     const std::filesystem::path file = yomikura::catalogueFilePath(m_programFolder);
+    const std::filesystem::path library = yomikura::WorkFolder(m_programFolder).libraryFolder();
     yomikura::SearchIndex index;
-    const CatalogueLoadResult result = m_runner.run([&file, &loaded, &index](std::stop_token) {
+    std::optional<LibraryLook> look;
+    const CatalogueLoadResult result = m_runner.run([&](std::stop_token) {
         const CatalogueLoadResult read = yomikura::ReadCSV(file, loaded);
         index = yomikura::SearchIndex(loaded);
+        // The grid is the worker's own until it is shown.
+        yomikura::LibraryRecord record(library);
+        look = LibraryLook::tryTake(record, loaded);
         return read;
     });
     showCatalogue(loaded, std::move(index), result);
+    showLibraryLook(std::move(look));
 }
 
 void TForm1::showCatalogue(StringGrid& loaded, yomikura::SearchIndex index, const CatalogueLoadResult& result)
@@ -488,6 +516,8 @@ void TForm1::Button1Click()
     ByteProgress progress;
     const std::string server = m_server;
     yomikura::SearchIndex index;
+    const std::filesystem::path library = yomikura::WorkFolder(m_programFolder).libraryFolder();
+    std::optional<LibraryLook> look;
     CatalogueFetchResult fetched = m_runner.run(
         [&](std::stop_token stop) {
             CatalogueFetchResult result =
@@ -498,6 +528,8 @@ void TForm1::Button1Click()
                                          });
             if (result.fetched()) {
                 index = yomikura::SearchIndex(*result.catalogue);
+                yomikura::LibraryRecord record(library);
+                look = LibraryLook::tryTake(record, *result.catalogue);
             }
             return result;
         },
@@ -516,6 +548,7 @@ void TForm1::Button1Click()
         // The file was loaded before it replaced the old one: reading it
         // again would give the same grid.
         showCatalogue(*fetched.catalogue, std::move(index), fetched.load);
+        showLibraryLook(std::move(look));
     }
     // The old catalogue's many small cells go back to the system now, not
     // when the heap happens to shrink.
@@ -553,9 +586,21 @@ void TForm1::MenuItem1Click()
     yomikura::StoreProgress progress;
     StoreRunReport report;
     const yomikura::WorkFolder folders(m_programFolder);
+    const StringGrid& catalogue = m_catalogueGrid;
+    std::optional<LibraryLook> look;
     const std::vector<WorkOutcome> outcomes = m_runner.run(
-        [&](std::stop_token stop) { return yomikura::storeWorks(works, folders, client, progress, stop); },
+        [&](std::stop_token stop) {
+            // The record is the worker's: opened, written and looked at on
+            // this thread only. Its rows are committed after the run's flush.
+            yomikura::LibraryRecord record(folders.libraryFolder());
+            yomikura::RecordLedger ledger(record);
+            std::vector<WorkOutcome> stored =
+                yomikura::storeWorks(works, folders, client, progress, stop, &ledger);
+            look = LibraryLook::tryTake(record, catalogue);
+            return stored;
+        },
         [&] { showStoreProgress(progress, works, report); });
+    showLibraryLook(std::move(look));
 
     m_runHeading = nullptr;
     clearStoredMarks(outcomes);
@@ -672,8 +717,15 @@ void TForm1::MenuItem3Click()
     hideProgressText();
     ProgressBar1->setMaximum(m_resultGrid.rowCount());
     const std::filesystem::path library = yomikura::WorkFolder(m_programFolder).libraryFolder();
-    const std::unordered_set<std::string> stored =
-        m_runner.run([&library](std::stop_token) { return yomikura::storedFileNames(library); });
+    const StringGrid& catalogue = m_catalogueGrid;
+    std::optional<LibraryLook> look;
+    const yomikura::LibrarySnapshot stored = m_runner.run([&](std::stop_token) {
+        yomikura::LibraryRecord record(library);
+        yomikura::LibrarySnapshot read = yomikura::LibrarySnapshot::read(record);
+        look = LibraryLook::tryTake(record, catalogue);
+        return read;
+    });
+    showLibraryLook(std::move(look));
 
     const int removed = yomikura::removeStoredWorks(m_resultGrid, stored, SelectedRows).removed;
     if (removed > 0) {
@@ -907,12 +959,14 @@ void TForm1::PopupMenu1Popup()
 {
     Grid1CNT = m_menuRow.value_or(cellUnderPointer(*StringGrid1).row);
     m_menuRow.reset();
+    enableOpeners(OpenWorkItem1, OpenFolderItem1, m_resultGrid, Grid1CNT);
 }
 
 void TForm1::PopupMenu2Popup()
 {
     Grid2CNT = m_menuRow.value_or(cellUnderPointer(*StringGrid2).row);
     m_menuRow.reset();
+    enableOpeners(OpenWorkItem2, OpenFolderItem2, m_catalogueGrid, Grid2CNT);
 }
 
 void TForm1::openGridMenu(QMenu* menu, const QPoint& globalPoint, int row)
@@ -1012,4 +1066,87 @@ void TForm1::Timer1Timer()
 void TForm1::StringGrid2MouseDown()
 {
     Timer1->stop();
+}
+
+// ---------------------------------------------------------------- the reader's library
+
+void TForm1::showLibraryLook(std::optional<LibraryLook> look)
+{
+    if (!look) {
+        return;
+    }
+    m_libraryLook = std::move(*look);
+    StringGrid1->setWorkSigns(m_libraryLook.signs());
+    StringGrid2->setWorkSigns(m_libraryLook.signs());
+    if (const auto& movedTo = m_libraryLook.damagedMovedTo()) {
+        tell(QStringLiteral(
+                 "書庫の記録が壊れていたため、作り直しました。\r\n壊れた記録は %1 として残してあります。")
+                 .arg(QString::fromStdU16String(movedTo->filename().u16string())),
+             Dialogs::Icon::Information);
+    }
+}
+
+void TForm1::listRevisedWorks()
+{
+    const std::filesystem::path library = yomikura::WorkFolder(m_programFolder).libraryFolder();
+    const StringGrid& catalogue = m_catalogueGrid;
+    std::optional<LibraryLook> look;
+    const std::vector<int> rows = m_runner.run([&](std::stop_token) {
+        yomikura::LibraryRecord record(library);
+        LibraryLook taken = LibraryLook::take(record, catalogue);
+        std::vector<int> revised = yomikura::revisedWorkRows(catalogue, *taken.snapshot());
+        look = std::move(taken);
+        return revised;
+    });
+    showLibraryLook(std::move(look));
+
+    startList();
+    refillResultGrid([this, &rows] {
+        m_resultGrid.setRowCount(1);
+        return yomikura::copyRows(m_catalogueGrid, rows, m_resultGrid);
+    });
+    if (rows.empty()) {
+        tell(QStringLiteral("更新された格納済み作品はありません。"), Dialogs::Icon::Information);
+    }
+}
+
+void TForm1::enableOpeners(QAction* openWork, QAction* openFolder, const StringGrid& grid, int row)
+{
+    const bool stored = m_libraryLook.storedText(grid, row).has_value();
+    openWork->setEnabled(stored);
+    openFolder->setEnabled(stored);
+}
+
+void TForm1::openStored(const StringGrid& grid, int row, bool folder)
+{
+    const std::optional<std::filesystem::path> text = m_libraryLook.storedText(grid, row);
+    if (!text) {
+        return;
+    }
+    const std::filesystem::path target = folder ? text->parent_path() : *text;
+    const QString path = QString::fromStdU16String(target.u16string());
+    if (!m_openUrl(QUrl::fromLocalFile(path))) {
+        tell(QStringLiteral("%1 を開けませんでした。").arg(QDir::toNativeSeparators(path)),
+             Dialogs::Icon::Warning);
+    }
+}
+
+void TForm1::openResultWork()
+{
+    openStored(m_resultGrid, Grid1CNT, false);
+}
+
+void TForm1::openResultFolder()
+{
+    openStored(m_resultGrid, Grid1CNT, true);
+}
+
+void TForm1::openCatalogueWork()
+{
+    openStored(m_catalogueGrid, Grid2CNT, false);
+}
+
+void TForm1::openCatalogueFolder()
+{
+    openStored(m_catalogueGrid, Grid2CNT, true);
 }

@@ -2,6 +2,7 @@
 
 #include "CommandRunner.h"
 #include "Dialogs.h"
+#include "LibraryLook.h"
 #include "TForm1Ui.h"
 #include "WindowLayout.h"
 #include "WindowSettings.h"
@@ -10,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QUrl>
 
 #include <chrono>
 #include <filesystem>
@@ -48,6 +50,9 @@ class TForm1
 public:
     using PointerPosition = std::function<QPoint()>;
     using Today = std::function<std::chrono::year_month_day()>;
+    // Opens a local file or folder with the desktop's default program;
+    // whether that could be started.
+    using OpenUrl = std::function<bool(const QUrl&)>;
 
     // Builds the window at once (FormCreate); the catalogue file is checked
     // and loaded from the event loop, so the window shows first and any
@@ -60,6 +65,9 @@ public:
     void setPointerPositionSource(PointerPosition source);
     // Today's local date for the recent-works lists; localToday by default.
     void setTodaySource(Today source);
+    // How a stored work or its folder is opened; QDesktopServices::openUrl
+    // by default.
+    void setUrlOpener(OpenUrl opener);
 
     yomikura::StringGrid& resultGrid() { return m_resultGrid; }
     yomikura::StringGrid& catalogueGrid() { return m_catalogueGrid; }
@@ -88,6 +96,14 @@ public slots:
     void Button6Click();
     void MenuItem2Click();
     void MenuItem4Click();
+
+    // The reader's library: the stored works that want storing again, and
+    // the stored text (or its folder) of the row a menu was opened over.
+    void listRevisedWorks();
+    void openResultWork();
+    void openResultFolder();
+    void openCatalogueWork();
+    void openCatalogueFolder();
 
     void Button4Click();
 
@@ -188,6 +204,12 @@ private:
     void showExtractedCount(int count);
     void openGridMenu(QMenu* menu, const QPoint& globalPoint, int row);
 
+    // Takes over a look at the library made by a command's work: both grids
+    // show its signs, and a record found damaged is told of once.
+    void showLibraryLook(std::optional<LibraryLook> look);
+    void enableOpeners(QAction* openWork, QAction* openFolder, const yomikura::StringGrid& grid, int row);
+    void openStored(const yomikura::StringGrid& grid, int row, bool folder);
+
     GridCell cellUnderPointer(const StringGridView& view) const;
     void startAutoScroll(int interval);
 
@@ -195,6 +217,7 @@ private:
     Dialogs& m_dialogs;
     PointerPosition m_pointerPosition;
     Today m_today;
+    OpenUrl m_openUrl;
     // The library's web server: scheme, host and optional port.
     const std::string m_server;
 
@@ -203,6 +226,8 @@ private:
     yomikura::StringGrid m_catalogueGrid;
     // Folded forms of the searched columns, made with each catalogue load.
     yomikura::SearchIndex m_searchIndex;
+
+    LibraryLook m_libraryLook;
 
     CommandRunner m_runner;
     bool m_commandRunning = false;

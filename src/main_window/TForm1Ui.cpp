@@ -378,6 +378,11 @@ void TForm1Ui::buildMenus(QWidget* form)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     MenuItem1 = addMenuItem(PopupMenu1, QStringLiteral("MenuItem1"), QStringLiteral("書庫格納"));
     MenuItem3 = addMenuItem(PopupMenu1, QStringLiteral("MenuItem3"), QStringLiteral("格納済み照合"));
+    UpdateStoredItem1 =
+        addMenuItem(PopupMenu1, QStringLiteral("UpdateStoredItem1"), QStringLiteral("格納済み作品の更新"));
+    OpenWorkItem1 = addMenuItem(PopupMenu1, QStringLiteral("OpenWorkItem1"), QStringLiteral("作品を開く"));
+    OpenFolderItem1 =
+        addMenuItem(PopupMenu1, QStringLiteral("OpenFolderItem1"), QStringLiteral("格納フォルダを開く"));
     MenuItem5 = addMenuItem(PopupMenu1, QStringLiteral("MenuItem5"), QStringLiteral("----------"));
     MenuItem4 = addMenuItem(PopupMenu1, QStringLiteral("MenuItem4"), QStringLiteral("作家名で検索"));
     MenuItem9 = addMenuItem(PopupMenu1, QStringLiteral("MenuItem9"), QStringLiteral("全件選択"));
@@ -389,6 +394,11 @@ void TForm1Ui::buildMenus(QWidget* form)
     PopupMenu2 = new QMenu(form);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     MenuItem2 = addMenuItem(PopupMenu2, QStringLiteral("MenuItem2"), QStringLiteral("作家名で検索"));
+    UpdateStoredItem2 =
+        addMenuItem(PopupMenu2, QStringLiteral("UpdateStoredItem2"), QStringLiteral("格納済み作品の更新"));
+    OpenWorkItem2 = addMenuItem(PopupMenu2, QStringLiteral("OpenWorkItem2"), QStringLiteral("作品を開く"));
+    OpenFolderItem2 =
+        addMenuItem(PopupMenu2, QStringLiteral("OpenFolderItem2"), QStringLiteral("格納フォルダを開く"));
     MenuItem11 = addMenuItem(PopupMenu2, QStringLiteral("MenuItem11"), QStringLiteral("----------"));
     MenuItem12 =
         addMenuItem(PopupMenu2, QStringLiteral("MenuItem12"), QStringLiteral("自動スクロール(高速)"));
@@ -398,6 +408,10 @@ void TForm1Ui::buildMenus(QWidget* form)
     // The dashes are separators: drawn as lines, never a focusable item.
     for (QAction* separator : {MenuItem5, MenuItem8, MenuItem11}) {
         separator->setSeparator(true);
+    }
+    // Until a menu opens over a stored work's row there is nothing to open.
+    for (QAction* opener : {OpenWorkItem1, OpenFolderItem1, OpenWorkItem2, OpenFolderItem2}) {
+        opener->setEnabled(false);
     }
 
     PopupMenu1->setStyleSheet(QStringLiteral("QMenu { icon-size: %1px; }").arg(kResultMenuPictureSize));

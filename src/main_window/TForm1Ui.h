@@ -76,6 +76,11 @@ protected:
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem1 = nullptr;
     QAction* MenuItem3 = nullptr;
+    // The reader's library, in both menus: the list of stored works that
+    // want storing again, and the stored text of the row and its folder.
+    QAction* UpdateStoredItem1 = nullptr;
+    QAction* OpenWorkItem1 = nullptr;
+    QAction* OpenFolderItem1 = nullptr;
     QAction* MenuItem5 = nullptr;
     QAction* MenuItem4 = nullptr;
     QAction* MenuItem9 = nullptr;
@@ -85,6 +90,9 @@ protected:
     QAction* MenuItem7 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* MenuItem2 = nullptr;
+    QAction* UpdateStoredItem2 = nullptr;
+    QAction* OpenWorkItem2 = nullptr;
+    QAction* OpenFolderItem2 = nullptr;
     QAction* MenuItem11 = nullptr;
     QAction* MenuItem12 = nullptr;
     QAction* MenuItem13 = nullptr;

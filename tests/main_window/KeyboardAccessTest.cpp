@@ -491,10 +491,14 @@ private slots:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("抽出結果") << "StringGrid1"
-                                  << QStringList{"書庫格納", "格納済み照合",   "作家名で検索",  "全件選択",
-                                                 "選択解除", "最初に位置づけ", "最後に位置づけ"};
-        QTest::newRow("作家別作品一覧表")
-            << "StringGrid2" << QStringList{"作家名で検索", "自動スクロール(高速)", "自動スクロール(低速)"};
+                                  << QStringList{"書庫格納",       "格納済み照合",  "格納済み作品の更新",
+                                                 "作家名で検索",   "全件選択",      "選択解除",
+                                                 "最初に位置づけ", "最後に位置づけ"};
+        // 作品を開く and 格納フォルダを開く are disabled over a work not stored,
+        // and the keys step over them.
+        QTest::newRow("作家別作品一覧表") << "StringGrid2"
+                                          << QStringList{"作家名で検索", "格納済み作品の更新",
+                                                         "自動スクロール(高速)", "自動スクロール(低速)"};
     }
 
     void menuKeysStepOverTheSeparators()

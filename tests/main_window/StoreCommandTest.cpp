@@ -3,6 +3,7 @@
 #include "ZipWriter.h"
 
 #include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,6 +103,45 @@ private:
         const fs::path archive = m_served->path() / (name + ".zip");
         ZipWriter().add("akutagawa_mikan.txt", workText()).write(archive);
         return m_served->url(name + ".zip");
+    }
+
+    // An archive holding the given text, served at the returned address.
+    std::string servedText(const std::string& name, const std::string& text)
+    {
+        const fs::path archive = m_served->path() / (name + ".zip");
+        ZipWriter().add("work.txt", text).write(archive);
+        return m_served->url(name + ".zip");
+    }
+
+    // The texts kept aside when newer revisions took their place, by their
+    // path below the run's dated folder.
+    static std::map<std::string, std::string> keptTexts(const fs::path& library)
+    {
+        std::map<std::string, std::string> kept;
+        const fs::path keptFolder = library / ".旧版";
+        if (!fs::exists(keptFolder)) {
+            return kept;
+        }
+        for (const auto& run : fs::directory_iterator(keptFolder)) {
+            for (const auto& entry : fs::recursive_directory_iterator(run.path())) {
+                if (entry.is_regular_file()) {
+                    kept[fs::relative(entry.path(), run.path()).generic_string()] = readBytes(entry.path());
+                }
+            }
+        }
+        return kept;
+    }
+
+    // The row of the catalogue grid holding the work of this 作品ID.
+    static int catalogueRow(WindowUnderTest& window, const std::string& no)
+    {
+        const StringGrid& catalogue = window.form->catalogueGrid();
+        for (int row = 1; row < catalogue.rowCount(); ++row) {
+            if (catalogue.cell(0, row) == no) {
+                return row;
+            }
+        }
+        return -1;
     }
 
     std::unique_ptr<ServedFolder> m_served;
@@ -272,6 +313,95 @@ private slots:
                                       line("ダウンロード対象外（ダウンロードURLがありません）：", second)};
         QCOMPARE(listedLines(window), expected);
         QCOMPARE(window.control<QListWidget>("ListBox1")->height(), 50);
+    }
+
+    // Two editions of one title by one author are two works: both texts are
+    // kept, the second under its 作品ID, and both count as stored.
+    void sameNamedWorksAreBothKept()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAndMarkAll(window, {{"作者A", "序", "", servedText("new-kana", "新字新仮名")},
+                                {"作者A", "序", "", servedText("old-kana", "旧字旧仮名")}});
+        store(window);
+
+        const fs::path folder = window.folder.libraryFolder() / "作者A";
+        QCOMPARE(readBytes(folder / "序.txt"), std::string("新字新仮名"));
+        QCOMPARE(readBytes(folder / "序（2）.txt"), std::string("旧字旧仮名"));
+        QCOMPARE(window.dialogs.messages.back().text,
+                 QString("選択した作品を書庫に格納しました。\r\n格納 2 件、失敗 0 件"));
+
+        // The record holds both: the check takes both rows out.
+        window.control<QLineEdit>("Edit6")->setText("2");
+        window.choose("MenuItem3");
+        QCOMPARE(window.form->resultGrid().rowCount(), 1);
+    }
+
+    // A work whose row now names another archive is a new revision: its text
+    // is replaced, and the old one kept aside, never deleted.
+    void aRevisedWorkReplacesItsTextAndKeepsTheOldOne()
+    {
+        WindowUnderTest window;
+        window.show();
+        listAndMarkAll(window, {{"作者A", "蜜柑", "", servedText("mikan_txt_37198", "初版")}});
+        store(window);
+        const fs::path text = window.folder.libraryFolder() / "作者A" / "蜜柑.txt";
+        QCOMPARE(readBytes(text), std::string("初版"));
+        QVERIFY(keptTexts(window.folder.libraryFolder()).empty());
+
+        // Stored again from the same archive: nothing changes.
+        window.choose("MenuItem9");
+        store(window);
+        QVERIFY(keptTexts(window.folder.libraryFolder()).empty());
+
+        window.form->resultGrid().setCell(7, 1, servedText("mikan_ruby_40705", "改訂版"));
+        window.choose("MenuItem9");
+        store(window);
+        QCOMPARE(readBytes(text), std::string("改訂版"));
+        const std::map<std::string, std::string> kept = {{"作者A/蜜柑.txt", "初版"}};
+        QCOMPARE(keptTexts(window.folder.libraryFolder()), kept);
+        QCOMPARE(window.dialogs.messages.back().text,
+                 QString("選択した作品を書庫に格納しました。\r\n格納 1 件、失敗 0 件"));
+    }
+
+    // After a run both grids show the works it stored, to the eye and to a
+    // screen reader.
+    void aStoredWorkShowsItsSignInBothGrids()
+    {
+        WindowUnderTest window;
+        window.show();
+        const int row = catalogueRow(window, "000016"); // 芥川竜之介, 秋
+        QVERIFY(row > 0);
+        // The catalogue names an archive the test serves.
+        window.form->catalogueGrid().setCell(7, row, servedWork("aki"));
+        window.control<QLineEdit>("Edit2")->setText("芥川竜之介");
+        window.form->Button2Click();
+        const StringGrid& result = window.form->resultGrid();
+        int listed = -1;
+        for (int r = 1; r < result.rowCount(); ++r) {
+            if (result.cell(0, r) == "000016") {
+                listed = r;
+            }
+        }
+        QVERIFY(listed > 0);
+        QCOMPARE(window.resultView()->rowSign(listed), RowSign::None);
+        window.form->resultGrid().setCell(7, listed, std::string(window.form->catalogueGrid().cell(7, row)));
+        window.pointAt(window.resultView()->viewport()->mapToGlobal(rowPoint(*window.resultView(), listed)));
+        QTest::mouseDClick(window.resultView()->viewport(), Qt::LeftButton, {},
+                           rowPoint(*window.resultView(), listed));
+        QCOMPARE(window.form->selectedRows(), std::set<int>{listed});
+        store(window);
+        QVERIFY(fs::exists(window.folder.libraryFolder() / "芥川竜之介" / "秋.txt"));
+
+        QCOMPARE(window.catalogueView()->rowSign(row), RowSign::Stored);
+        QCOMPARE(window.resultView()->rowSign(listed), RowSign::Stored);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.resultView());
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(listed - 1, 2);
+        QVERIFY2(cell->text(QAccessible::Description).endsWith(QStringLiteral("格納済み")),
+                 qPrintable(cell->text(QAccessible::Description)));
+        // Another work of the list carries no sign.
+        const int other = listed == 1 ? 2 : 1;
+        QCOMPARE(window.resultView()->rowSign(other), RowSign::None);
     }
 
     // A work stored before is a success, its file untouched.

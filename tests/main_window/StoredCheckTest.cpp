@@ -19,6 +19,7 @@ struct Row
     std::string no;
     std::string title;
     std::string subtitle;
+    std::string author = "作者";
 };
 
 void touch(const fs::path& file)
@@ -42,7 +43,7 @@ private:
         for (const Row& work : rows) {
             const int row = result.appendRow();
             result.setCell(0, row, work.no);
-            result.setCell(1, row, "作者");
+            result.setCell(1, row, work.author);
             result.setCell(2, row, work.title);
             result.setCell(3, row, work.subtitle);
         }
@@ -82,8 +83,8 @@ private slots:
                       {"004", "四", ""},
                       {"005", "五", ""}});
         touch(window.folder.libraryFolder() / "作者" / "二.txt");
-        // A subtitle names the file, wherever it lies in the library.
-        touch(window.folder.libraryFolder() / "別の作者" / "別の作品" / "副.txt");
+        // A work with a subtitle lies in its title's folder.
+        touch(window.folder.libraryFolder() / "作者" / "三" / "副.txt");
         markRow(window, 1);
         markRow(window, 3);
         markRow(window, 5);
@@ -126,13 +127,40 @@ private slots:
         window.show();
         QVERIFY(window.control<QLineEdit>("Edit6")->text().isEmpty());
         list(window, {{"001", "一", ""}, {"002", "二", ""}, {"003", "三", ""}});
-        touch(window.folder.workFolder() / "三.txt"); // the work folder counts too
+        touch(window.folder.libraryFolder() / "作者" / "三.txt");
         check(window);
         QCOMPARE(numbers(window), (QStringList{"001", "002"}));
         QCOMPARE(window.control<QLineEdit>("Edit6")->text(), QString("2"));
         QCOMPARE(window.dialogs.messages.size(), std::size_t{1});
         QCOMPARE(window.dialogs.messages[0].text,
                  QString("1件の作品が既にダウンロード済みです。\r\nこれら作品を抽出結果から除外しました。"));
+    }
+
+    // Only the work's own text counts, where 書庫格納 would file it: another
+    // author's work of the same title or subtitle stays, as does a file of
+    // the name elsewhere in the library or in the work folder.
+    void onlyTheWorksOwnTextCounts()
+    {
+        WindowUnderTest window;
+        window.show();
+        const fs::path library = window.folder.libraryFolder();
+        touch(library / "作者" / "序.txt");
+        touch(library / "作者" / "上巻" / "一.txt");
+        touch(library / "別の作者" / "別の作品" / "上.txt");
+        touch(window.folder.workFolder() / "下.txt");
+        list(window, {{"001", "序", ""},
+                      {"002", "序", "", "別の作者"},
+                      {"003", "別の題", "序", "三人目"},
+                      {"004", "上巻", "一"},
+                      {"005", "中巻", "一"},
+                      {"006", "上", ""},
+                      {"007", "下", ""}});
+        window.control<QLineEdit>("Edit6")->setText("7");
+        check(window);
+        QCOMPARE(numbers(window), (QStringList{"002", "003", "005", "006", "007"}));
+        QCOMPARE(window.control<QLineEdit>("Edit6")->text(), QString("5"));
+        QCOMPARE(window.dialogs.messages.back().text,
+                 QString("2件の作品が既にダウンロード済みです。\r\nこれら作品を抽出結果から除外しました。"));
     }
 
     void anEmptyListBeforeAnySearchSaysNothingIsStored()
