@@ -434,6 +434,10 @@ private slots:
             {"PopupMenu1",
              {{"MenuItem1", "書庫格納", true},
               {"MenuItem3", "格納済み照合", true},
+              // The library's own items have no picture of the nine.
+              {"UpdateStoredItem1", "格納済み作品の更新", false},
+              {"OpenWorkItem1", "作品を開く", false},
+              {"OpenFolderItem1", "格納フォルダを開く", false},
               {"MenuItem5", "----------", false},
               {"MenuItem4", "作家名で検索", true},
               {"MenuItem9", "全件選択", true},
@@ -443,6 +447,9 @@ private slots:
               {"MenuItem7", "最後に位置づけ", true}}},
             {"PopupMenu2",
              {{"MenuItem2", "作家名で検索", true},
+              {"UpdateStoredItem2", "格納済み作品の更新", false},
+              {"OpenWorkItem2", "作品を開く", false},
+              {"OpenFolderItem2", "格納フォルダを開く", false},
               {"MenuItem11", "----------", false},
               {"MenuItem12", "自動スクロール(高速)", true},
               {"MenuItem13", "自動スクロール(低速)", true}}},
@@ -476,9 +483,10 @@ private slots:
         QAccessibleInterface* menu =
             QAccessible::queryAccessibleInterface(window.control<QMenu>("PopupMenu1"));
         QVERIFY(menu);
-        QCOMPARE(menu->childCount(), 9);
+        QCOMPARE(menu->childCount(), 12);
         QCOMPARE(menu->child(0)->text(QAccessible::Name), QString("書庫格納"));
-        QCOMPARE(menu->child(8)->text(QAccessible::Name), QString("最後に位置づけ"));
+        QCOMPARE(menu->child(2)->text(QAccessible::Name), QString("格納済み作品の更新"));
+        QCOMPARE(menu->child(11)->text(QAccessible::Name), QString("最後に位置づけ"));
 
         QAccessibleInterface* button =
             QAccessible::queryAccessibleInterface(window.control<QPushButton>("Button5"));
