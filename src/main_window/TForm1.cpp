@@ -99,6 +99,11 @@ TForm1::TForm1(const QString& programFolder, Dialogs& dialogs, QWidget* parent)
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The views read the grids, which are members and so are gone before
+    // QWidget's destructor closes a shown window and its header views ask
+    // for their captions once more: the views go first.
+    delete StringGrid1;
+    delete StringGrid2;
 }
 
 void TForm1::setPointerPositionSource(PointerPosition source)

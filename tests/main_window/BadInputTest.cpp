@@ -525,6 +525,7 @@ private:
         window.choose("MenuItem1");
     }
 
+    // The lines of failed works, without the heading each run starts with.
     static QStringList listedLines(const Window& window)
     {
         QStringList lines;
@@ -532,6 +533,7 @@ private:
         for (int i = 0; i < list->count(); ++i) {
             lines << list->item(i)->text();
         }
+        lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("■ ")); });
         return lines;
     }
 
