@@ -11,6 +11,8 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoader.h"
 #include "grid/GridSort.h"
+#include "library/LibraryFolder.h"
+#include "library/LibraryLock.h"
 #include "library/StoreProgress.h"
 #include "library/StoreRun.h"
 #include "library/StoredWorks.h"
@@ -481,15 +483,30 @@ void TForm1::MenuItem1Click()
             Dialogs::Icon::Warning);
         return;
     }
+    // One writer per library: two runs on one work folder would empty it
+    // under each other. Without a lock file at all the run goes on and
+    // reports what fails, as it would have.
+    const yomikura::WorkFolder folders(m_programFolder);
+    bool heldByAnother = false;
+    std::optional<yomikura::LibraryLock> lock =
+        yomikura::LibraryLock::tryAcquire(folders.libraryFolder(), heldByAnother);
+    if (heldByAnother) {
+        m_dialogs.showMessage(
+            Dialogs::programCaption(),
+            QStringLiteral("別のヨミクラが書庫に格納中です。終わってから実行してください。"),
+            Dialogs::Icon::Warning);
+        return;
+    }
     startStoreProgress(works);
 
     yomikura::HttpClient client;
     yomikura::StoreProgress progress;
     StoreRunReport report;
-    const yomikura::WorkFolder folders(m_programFolder);
     const std::vector<WorkOutcome> outcomes = m_runner.run(
         [&](std::stop_token stop) { return yomikura::storeWorks(works, folders, client, progress, stop); },
         [&] { showStoreProgress(progress, works, report); });
+    // Another copy may store while this one's dialog waits.
+    lock.reset();
 
     m_runHeading = nullptr;
     clearStoredMarks(outcomes);
