@@ -221,12 +221,26 @@ void TForm1::loadCatalogueAtStart()
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         }
     });
+    runReportingErrors([this] { clearLeftovers(); });
     runReportingErrors([this] { FileInfoGet(); });
     if (INFOSW.isEmpty()) {
         runReportingErrors([this] { ReadCSV(); });
     }
     // Without a catalogue the reader's first step is 再取得; otherwise a search.
     (INFOSW.isEmpty() ? static_cast<QWidget*>(Edit2) : Button1)->setFocus();
+}
+
+void TForm1::clearLeftovers()
+{
+    // What a killed run left would otherwise stay until the next command of
+    // its kind. Clearing may walk the whole library, so it runs behind the
+    // shown window; a copy of the program storing or fetching meanwhile
+    // holds its lock, and then its files are left alone.
+    const std::filesystem::path programFolder = m_programFolder;
+    m_runner.run([&programFolder](std::stop_token) {
+        yomikura::LibraryFolder(programFolder).clearLeftovers();
+        yomikura::clearCatalogueLeftovers(programFolder);
+    });
 }
 
 void TForm1::FormDestroy()
