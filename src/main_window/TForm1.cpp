@@ -638,7 +638,7 @@ void TForm1::MenuItem3Click()
     ProgressBar1->setMaximum(m_resultGrid.rowCount());
     const std::filesystem::path library = yomikura::WorkFolder(m_programFolder).libraryFolder();
     const std::unordered_set<std::string> stored =
-        m_runner.run([&library](std::stop_token) { return yomikura::storedFileNames(library); });
+        m_runner.run([&library](std::stop_token) { return yomikura::SearchFiles(library); });
 
     const int removed = yomikura::removeStoredWorks(m_resultGrid, stored, SelectedRows).removed;
     if (removed > 0) {
