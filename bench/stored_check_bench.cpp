@@ -163,7 +163,7 @@ void BM_StoredCheck(benchmark::State& state)
         StringGrid result = rows;
         std::set<int> marks{1, 2, 3, 500, 1000, 1999, 2000};
         state.ResumeTiming();
-        removed = removeStoredWorks(result, storedFileNames(library), marks).removed;
+        removed = removeStoredWorks(result, SearchFiles(library), marks).removed;
         benchmark::DoNotOptimize(result);
     }
     if (removed != kResultRows / 2)

@@ -128,11 +128,12 @@ std::filesystem::path LibraryFolder::libraryFolderOf(const std::filesystem::path
                reinterpret_cast<const char8_t*>(kLibraryFolderName.data()), kLibraryFolderName.size()));
 }
 
-LibraryFolder::LibraryFolder(const std::filesystem::path& programFolder)
+LibraryFolder::LibraryFolder(const std::filesystem::path& programFolder, WhenMissing missing)
     : m_path(libraryFolderOf(programFolder))
 {
     std::error_code error;
-    std::filesystem::create_directories(m_path, error);
+    if (missing == WhenMissing::Make)
+        std::filesystem::create_directories(m_path, error);
     m_library = FileDescriptor(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!m_library.valid())
         m_openError = error ? error.message() : systemText(errno);

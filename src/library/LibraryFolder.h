@@ -32,9 +32,17 @@ public:
 
     static std::filesystem::path libraryFolderOf(const std::filesystem::path& programFolder);
 
-    // Opens the library folder of the program folder, making it (with its
-    // parents) when missing. isOpen() says whether that worked.
-    explicit LibraryFolder(const std::filesystem::path& programFolder);
+    // What opening does when the library folder is not there yet.
+    enum class WhenMissing
+    {
+        Make,  // made with its parents, for a command that writes below it
+        Leave, // left missing (isOpen() is false), for one that only removes
+    };
+
+    // Opens the library folder of the program folder. isOpen() says whether
+    // that worked.
+    explicit LibraryFolder(const std::filesystem::path& programFolder,
+                           WhenMissing missing = WhenMissing::Make);
 
     bool isOpen() const noexcept { return m_library.valid(); }
     // The system's text when the library folder could not be opened.

@@ -39,17 +39,35 @@ std::optional<LibraryLock> LibraryLock::tryAcquire(const std::filesystem::path& 
     return tryAcquireIn(libraryFolder, kLockFileName);
 }
 
+std::optional<LibraryLock> LibraryLock::tryAcquire(const std::filesystem::path& libraryFolder,
+                                                   bool& heldByAnother)
+{
+    return tryAcquireIn(libraryFolder, kLockFileName, heldByAnother);
+}
+
 std::optional<LibraryLock> LibraryLock::tryAcquireIn(const std::filesystem::path& folder,
                                                      std::string_view lockFileName)
 {
+    bool heldByAnother = false;
+    return tryAcquireIn(folder, lockFileName, heldByAnother);
+}
+
+std::optional<LibraryLock> LibraryLock::tryAcquireIn(const std::filesystem::path& folder,
+                                                     std::string_view lockFileName, bool& heldByAnother)
+{
+    heldByAnother = false;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return std::nullopt;
     FileDescriptor file = openLockFile(dir.get(), std::string(lockFileName));
-    if (!file.valid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+    if (!file.valid())
         return std::nullopt;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        heldByAnother = errno == EWOULDBLOCK;
+        return std::nullopt;
+    }
     struct stat info
     {
     };

@@ -25,11 +25,17 @@ public:
     // The lock of the library folder (made when missing); nothing when
     // another holds it or the lock file cannot be made.
     static std::optional<LibraryLock> tryAcquire(const std::filesystem::path& libraryFolder);
+    // The same, telling when nothing is returned whether another holds the
+    // lock (rather than the lock file failing to open).
+    static std::optional<LibraryLock> tryAcquire(const std::filesystem::path& libraryFolder,
+                                                 bool& heldByAnother);
 
     // The same lock on a file of another name in another folder, such as
     // the one that serialises catalogue fetches on the program folder.
     static std::optional<LibraryLock> tryAcquireIn(const std::filesystem::path& folder,
                                                    std::string_view lockFileName);
+    static std::optional<LibraryLock> tryAcquireIn(const std::filesystem::path& folder,
+                                                   std::string_view lockFileName, bool& heldByAnother);
 
     // The lock of a folder itself, with no file of its own: the program
     // folder's, which serialises catalogue fetches of two copies. Nothing

@@ -38,7 +38,7 @@ std::string fileName(const std::filesystem::path& path)
 
 } // namespace
 
-std::unordered_set<std::string> storedFileNames(const std::filesystem::path& libraryFolder)
+std::unordered_set<std::string> SearchFiles(const std::filesystem::path& dir)
 {
     std::unordered_set<std::string> names;
     // Every folder is walked once, however many links lead to it.
@@ -50,8 +50,8 @@ std::unordered_set<std::string> storedFileNames(const std::filesystem::path& lib
         return ::stat(folder.c_str(), &info) == 0 && visited.emplace(info.st_dev, info.st_ino).second;
     };
     std::vector<std::filesystem::path> folders;
-    if (firstVisit(libraryFolder))
-        folders.push_back(libraryFolder);
+    if (firstVisit(dir))
+        folders.push_back(dir);
     while (!folders.empty()) {
         const std::filesystem::path folder = std::move(folders.back());
         folders.pop_back();
@@ -72,19 +72,14 @@ std::unordered_set<std::string> storedFileNames(const std::filesystem::path& lib
     return names;
 }
 
-bool SearchFiles(const std::filesystem::path& dir, const std::string& fName)
-{
-    return storedFileNames(dir).contains(fName);
-}
-
 std::string expectedFileName(std::string_view subtitle, std::string_view title)
 {
     return safeFileName(subtitle.empty() ? title : subtitle);
 }
 
-void DeleteRow(StringGrid& result, int row)
+void DeleteRow(StringGrid& result, std::span<const int> rows)
 {
-    result.removeRows(std::span<const int>(&row, 1));
+    result.removeRows(rows);
 }
 
 StoredCheckResult removeStoredWorks(StringGrid& result, const std::unordered_set<std::string>& stored,
@@ -97,7 +92,7 @@ StoredCheckResult removeStoredWorks(StringGrid& result, const std::unordered_set
         if (stored.contains(name))
             rows.push_back(row);
     }
-    result.removeRows(rows);
+    DeleteRow(result, rows);
     marks = shiftedMarks(marks, rows);
     return {static_cast<int>(rows.size())};
 }

@@ -32,7 +32,8 @@ void WorkFolder::createHidden() const
 
 void WorkFolder::remove() const
 {
-    LibraryFolder(m_programFolder).removeWorkFolder();
+    // Leaving the program must not make a library the reader never had.
+    LibraryFolder(m_programFolder, LibraryFolder::WhenMissing::Leave).removeWorkFolder();
 }
 
 } // namespace yomikura

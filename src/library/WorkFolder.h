@@ -23,7 +23,8 @@ public:
     void createHidden() const;
 
     // Deletes the folder with everything in it, as far as possible. A link in
-    // its place is removed, never the folder it points to.
+    // its place is removed, never the folder it points to. A missing
+    // library folder stays missing.
     void remove() const;
 
 private:

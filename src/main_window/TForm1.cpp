@@ -11,6 +11,8 @@
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoader.h"
 #include "grid/GridSort.h"
+#include "library/LibraryFolder.h"
+#include "library/LibraryLock.h"
 #include "library/LibraryRecord.h"
 #include "library/LibrarySnapshot.h"
 #include "library/RecordLedger.h"
@@ -248,12 +250,26 @@ void TForm1::loadCatalogueAtStart()
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         }
     });
+    runReportingErrors([this] { clearLeftovers(); });
     runReportingErrors([this] { FileInfoGet(); });
     if (INFOSW.isEmpty()) {
         runReportingErrors([this] { ReadCSV(); });
     }
     // Without a catalogue the reader's first step is 再取得; otherwise a search.
     (INFOSW.isEmpty() ? static_cast<QWidget*>(Edit2) : Button1)->setFocus();
+}
+
+void TForm1::clearLeftovers()
+{
+    // What a killed run left would otherwise stay until the next command of
+    // its kind. Clearing may walk the whole library, so it runs behind the
+    // shown window; a copy of the program storing or fetching meanwhile
+    // holds its lock, and then its files are left alone.
+    const std::filesystem::path programFolder = m_programFolder;
+    m_runner.run([&programFolder](std::stop_token) {
+        yomikura::LibraryFolder(programFolder).clearLeftovers();
+        yomikura::clearCatalogueLeftovers(programFolder);
+    });
 }
 
 void TForm1::FormDestroy()
@@ -580,12 +596,25 @@ void TForm1::MenuItem1Click()
             Dialogs::Icon::Warning);
         return;
     }
+    // One writer per library: two runs on one work folder would empty it
+    // under each other. Without a lock file at all the run goes on and
+    // reports what fails, as it would have.
+    const yomikura::WorkFolder folders(m_programFolder);
+    bool heldByAnother = false;
+    std::optional<yomikura::LibraryLock> lock =
+        yomikura::LibraryLock::tryAcquire(folders.libraryFolder(), heldByAnother);
+    if (heldByAnother) {
+        m_dialogs.showMessage(
+            Dialogs::programCaption(),
+            QStringLiteral("別のヨミクラが書庫に格納中です。終わってから実行してください。"),
+            Dialogs::Icon::Warning);
+        return;
+    }
     startStoreProgress(works);
 
     yomikura::HttpClient client;
     yomikura::StoreProgress progress;
     StoreRunReport report;
-    const yomikura::WorkFolder folders(m_programFolder);
     const StringGrid& catalogue = m_catalogueGrid;
     std::optional<LibraryLook> look;
     const std::vector<WorkOutcome> outcomes = m_runner.run(
@@ -600,6 +629,8 @@ void TForm1::MenuItem1Click()
             return stored;
         },
         [&] { showStoreProgress(progress, works, report); });
+    // Another copy may store while this one's dialog waits.
+    lock.reset();
     showLibraryLook(std::move(look));
 
     m_runHeading = nullptr;

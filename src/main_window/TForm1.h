@@ -140,6 +140,8 @@ protected:
 private:
     void wireEvents();
     void loadCatalogueAtStart();
+    // Clears what a killed store run or catalogue download left behind.
+    void clearLeftovers();
 
     // Runs a command or a step of the start-up and reports its error, if any,
     // with the standard error report. The start-up goes on after a failed

@@ -51,6 +51,9 @@ SAORI_FILES = {
 STORED_MESSAGE = "選択した作品を書庫に格納しました。\n格納 5 件、失敗 0 件"
 STORE_FAILED_MESSAGE = "書庫格納時にエラーが発生しました。\n格納 0 件、失敗 1 件"
 
+# The line each store run starts with in the message list.
+RUN_HEADING = r"\A■ \d{{4}}/\d\d/\d\d \d{{1,2}}:\d\d:\d\d\u3000書庫格納 {count} 件\Z"
+
 
 class LibraryTest(WindowTest):
     def setUp(self):
@@ -98,7 +101,8 @@ class LibraryTest(WindowTest):
                     self.assertEqual(file.read(), self.texts[number])
             self.assertEqual(program.files_below(WORK_FOLDER), set(), "the work folder keeps nothing")
             self.assertEqual(marked_rows(results), [], "the marks go once every work is stored")
-            self.assertEqual(list_items(messages), [])
+            # Only the run's heading: its time and number of works.
+            self.assertRegex("\n".join(list_items(messages)), RUN_HEADING.format(count=len(SAORI)))
 
             # Among all the 芥川 the check finds the five works just stored,
             # and only those.
@@ -128,7 +132,9 @@ class LibraryTest(WindowTest):
             self.choose_in_results_menu(results, "書庫格納")
             self.assertEqual(program.read_and_close_message(), STORE_FAILED_MESSAGE)
 
-            self.assertEqual(list_items(messages), ["ダウンロード失敗しました：芥川多加志-四人-"])
+            heading, *failures = list_items(messages)
+            self.assertRegex(heading, RUN_HEADING.format(count=1))
+            self.assertEqual(failures, ["ダウンロード失敗しました：芥川多加志-四人-"])
             self.assertEqual(marked_rows(results), [0], "a failed run keeps its marks")
             self.assertEqual(program.stored_works(), set())
 

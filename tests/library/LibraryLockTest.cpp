@@ -150,4 +150,23 @@ TEST_F(LibraryLockTest, ALinkInPlaceOfTheLockFileIsReplacedAndItsTargetLeftAlone
     EXPECT_FALSE(fs::is_symlink(library() / ".lock"));
 }
 
+// A lock another holds is told apart from a lock file that cannot be made,
+// so the reader is not told of a second copy that does not exist.
+TEST_F(LibraryLockTest, SaysWhetherAnotherHoldsTheLock)
+{
+    bool heldByAnother = true;
+    {
+        const std::optional<LibraryLock> first = LibraryLock::tryAcquire(library(), heldByAnother);
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(heldByAnother);
+        EXPECT_FALSE(LibraryLock::tryAcquire(library(), heldByAnother));
+        EXPECT_TRUE(heldByAnother);
+    }
+
+    fs::remove(library() / ".lock");
+    fs::create_directory(library() / ".lock");
+    EXPECT_FALSE(LibraryLock::tryAcquire(library(), heldByAnother));
+    EXPECT_FALSE(heldByAnother);
+}
+
 } // namespace

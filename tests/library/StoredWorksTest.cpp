@@ -90,9 +90,8 @@ TEST_F(StoredFileNames, NamesOfFilesAtEveryDepthHiddenAndScratchIncluded)
     touch(workFolder() / "sub" / "deep" / "奥.txt");
     fs::create_directories(library() / "folder.txt");
 
-    EXPECT_EQ(storedFileNames(library()),
-              (std::unordered_set<std::string>{"作品.txt", "副題.txt", ".隠し.txt", ".hidden", "残り.txt",
-                                               "奥.txt"}));
+    EXPECT_EQ(SearchFiles(library()), (std::unordered_set<std::string>{"作品.txt", "副題.txt", ".隠し.txt",
+                                                                       ".hidden", "残り.txt", "奥.txt"}));
 }
 
 // The store command writes through an author folder that links elsewhere,
@@ -110,22 +109,23 @@ TEST_F(StoredFileNames, LinksToFoldersAreFollowedOnceLinksToFilesCount)
     fs::create_symlink(outside() / "target.txt", library() / "作者" / "linked.txt");
     fs::create_symlink(outside() / "missing.txt", library() / "作者" / "dangling.txt");
 
-    EXPECT_EQ(storedFileNames(library()),
+    EXPECT_EQ(SearchFiles(library()),
               (std::unordered_set<std::string>{"outside.txt", "target.txt", "linked.txt", "dangling.txt"}));
 }
 
 TEST_F(StoredFileNames, MissingLibraryHoldsNothing)
 {
-    EXPECT_TRUE(storedFileNames(library()).empty());
+    EXPECT_TRUE(SearchFiles(library()).empty());
 }
 
 TEST_F(StoredFileNames, SearchFilesComparesTheWholeNameExactly)
 {
     touch(library() / "作者" / "Kokoro.txt");
-    EXPECT_TRUE(SearchFiles(library(), "Kokoro.txt"));
+    const std::unordered_set<std::string> found = SearchFiles(library());
+    EXPECT_TRUE(found.contains("Kokoro.txt"));
     for (const std::string other :
          {"kokoro.txt", "Kokoro", "Kokoro.txt ", "okoro.txt", "Ｋokoro.txt", "作者"})
-        EXPECT_FALSE(SearchFiles(library(), other)) << other;
+        EXPECT_FALSE(found.contains(other)) << other;
 }
 
 struct ExpectedName
@@ -163,10 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeleteRow, RowsBelowMoveUpAndKeepTheirNumbers)
 {
     StringGrid grid = resultGrid({{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}});
-    DeleteRow(grid, 2);
+    DeleteRow(grid, std::vector<int>{2});
     EXPECT_EQ(column(grid, CatalogueColumn::No), (std::vector<std::string>{"101", "103", "104"}));
     EXPECT_EQ(column(grid, CatalogueColumn::Title), (std::vector<std::string>{"a", "c", "d"}));
     EXPECT_EQ(column(grid, CatalogueColumn::Author), (std::vector<std::string>{"作者1", "作者3", "作者4"}));
+
+    DeleteRow(grid, std::vector<int>{1, 3});
+    EXPECT_EQ(column(grid, CatalogueColumn::No), (std::vector<std::string>{"103"}));
+    EXPECT_EQ(column(grid, CatalogueColumn::Title), (std::vector<std::string>{"c"}));
 }
 
 TEST(DeleteRow, HeaderAndRowsPastTheLastStay)
@@ -174,7 +178,7 @@ TEST(DeleteRow, HeaderAndRowsPastTheLastStay)
     const StringGrid before = resultGrid({{"a", ""}, {"b", ""}});
     for (const int row : {0, -1, 3, 100}) {
         StringGrid grid = before;
-        DeleteRow(grid, row);
+        DeleteRow(grid, std::vector<int>{row});
         EXPECT_EQ(allCells(grid), allCells(before)) << row;
     }
 }
@@ -225,7 +229,7 @@ TEST_P(RemoveStoredWorks, LeavesTheGridAsRemovingRowByRowFromTheBottom)
         const std::string name = expectedFileName(oneByOne.cell(CatalogueColumn::Subtitle, row),
                                                   oneByOne.cell(CatalogueColumn::Title, row));
         if (c.stored.contains(name))
-            DeleteRow(oneByOne, row);
+            DeleteRow(oneByOne, std::vector<int>{row});
     }
     EXPECT_EQ(allCells(grid), allCells(oneByOne));
 }
@@ -273,7 +277,7 @@ TEST_F(Library, AFileInTheWorkFolderCountsAsStored)
     StringGrid grid = resultGrid({{"門", ""}, {"それから", ""}});
     std::set<int> marks;
 
-    EXPECT_EQ(removeStoredWorks(grid, storedFileNames(library()), marks).removed, 1);
+    EXPECT_EQ(removeStoredWorks(grid, SearchFiles(library()), marks).removed, 1);
     EXPECT_EQ(column(grid, CatalogueColumn::Title), std::vector<std::string>{"それから"});
 }
 

@@ -128,4 +128,26 @@ TEST_F(WorkFolderTest, ALibraryLinkedFromElsewhereStillGetsItsWorkFolder)
     EXPECT_EQ(read(disk / ".hidden"), "temp\n");
 }
 
+// Leaving the program removes the work folder; a library the reader never
+// had is not made on the way out, neither is the program folder.
+TEST_F(WorkFolderTest, RemovingMakesNoMissingLibrary)
+{
+    fs::remove_all(program());
+    WorkFolder(program()).remove();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(program())));
+
+    fs::create_directories(program());
+    WorkFolder(program()).remove();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(library())));
+}
+
+TEST_F(WorkFolderTest, RemovingDeletesTheWorkFolderWithItsContents)
+{
+    WorkFolder(program()).createHidden();
+    write(WorkFolder(program()).path() / "work.zip", "archive");
+    WorkFolder(program()).remove();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(WorkFolder(program()).path())));
+    EXPECT_TRUE(fs::is_directory(library()));
+}
+
 } // namespace

@@ -525,6 +525,7 @@ private:
         window.choose("MenuItem1");
     }
 
+    // The lines of failed works, without the heading each run starts with.
     static QStringList listedLines(const Window& window)
     {
         QStringList lines;
@@ -532,6 +533,7 @@ private:
         for (int i = 0; i < list->count(); ++i) {
             lines << list->item(i)->text();
         }
+        lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("■ ")); });
         return lines;
     }
 
@@ -828,10 +830,12 @@ private slots:
 
         // The work after it was stored all the same; the hostile work's
         // text only when the rest of its archive was sound. Nothing else was
-        // written anywhere, and the work folder is empty again.
+        // written anywhere but the library's lock file, and the work folder
+        // is empty again.
         QCOMPARE(readBytes(sandbox.library() / "作者B" / "蜜柑.txt"), workText());
         QStringList expectedFiles = {"program/" + QString::fromLatin1(catalogueFileName()),
-                                     "program/青空文庫/.hidden", "program/青空文庫/作者B/蜜柑.txt"};
+                                     "program/青空文庫/.hidden", "program/青空文庫/.lock",
+                                     "program/青空文庫/作者B/蜜柑.txt"};
         if (stored) {
             QCOMPARE(readBytes(sandbox.library() / "作者A" / "題名.txt"), workText());
             expectedFiles << "program/青空文庫/作者A/題名.txt";

@@ -73,13 +73,24 @@ private slots:
         QVERIFY(window.dialogs.messages.empty());
     }
 
-    void aFileInPlaceOfTheWorkFolderIsLeftAlone()
+    // The work folder's name is the program's own: whatever stands there is
+    // removed as the folder would be, as start-up replaces it with a folder.
+    void aFileInPlaceOfTheWorkFolderIsRemovedLikeIt()
     {
         WindowUnderTest window;
         std::filesystem::remove_all(window.folder.workFolder());
         writeFile(window.folder.workFolder(), "not a folder");
         window.form->Button4Click();
-        QVERIFY(std::filesystem::is_regular_file(window.folder.workFolder()));
+        QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(window.folder.workFolder())));
+        QVERIFY(std::filesystem::is_directory(window.folder.libraryFolder()));
+    }
+
+    void theExitButtonMakesNoLibraryThatIsGone()
+    {
+        WindowUnderTest window;
+        std::filesystem::remove_all(window.folder.libraryFolder());
+        window.form->Button4Click();
+        QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(window.folder.libraryFolder())));
     }
 
     void closingTheWindowLeavesTheWorkFolder()

@@ -111,6 +111,11 @@ void chooseFromMenu(QAction* item)
         pressKeys(QStringLiteral("Down"));
     }
     QCOMPARE(menu->activeAction(), item);
+    // The menu's own activation, still queued by the window system, is
+    // taken now, while the menu is shown, as it would be during the
+    // reader's presses; handled after the menu closed, it would leave the
+    // closed menu the active window for good.
+    QCoreApplication::processEvents();
     pressKeys(QStringLiteral("Return"));
     QVERIFY(!QApplication::activePopupWidget());
     // The item posted its command: it runs here, to its end.

@@ -1,5 +1,6 @@
 #include "LocaleText.h"
 #include "WindowTestSupport.h"
+#include "library/LibraryLock.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace yomikura;
@@ -538,13 +540,56 @@ private slots:
     void aSecondStartKeepsTheWorkFolderAndItsListEntry()
     {
         WindowUnderTest window;
-        writeFile(window.folder.workFolder() / "work.zip", "archive");
         window.form.reset();
         writeFile(window.folder.libraryFolder() / ".hidden", "notes\ntemp\nother");
 
         window.start();
-        QCOMPARE(readFile(window.folder.workFolder() / "work.zip"), std::string("archive"));
+        QVERIFY(std::filesystem::is_directory(window.folder.workFolder()));
         QCOMPARE(readFile(window.folder.libraryFolder() / ".hidden"), std::string("notes\ntemp\nother"));
+    }
+
+    // A run killed half-way leaves a partial archive or text in the work
+    // folder, a download of the catalogue its staging folder: start-up
+    // clears both, unless another copy of the program is at work on them.
+    void startUpClearsWhatAKilledRunLeft_data()
+    {
+        QTest::addColumn<bool>("anotherCopyAtWork");
+        QTest::newRow("alone") << false;
+        QTest::newRow("another copy storing and fetching") << true;
+    }
+
+    void startUpClearsWhatAKilledRunLeft()
+    {
+        QFETCH(bool, anotherCopyAtWork);
+        ProgramFolder folder;
+        folder.addCatalogue();
+        const std::filesystem::path partial = folder.workFolder() / "unpacked" / "work.txt";
+        std::filesystem::create_directories(partial.parent_path());
+        writeFile(partial, "half a te");
+        const std::filesystem::path staging = folder.fsPath() / ".catalogue-download";
+        std::filesystem::create_directories(staging);
+        writeFile(staging / "list_person_all_extended_utf8.csv", "half a catalo");
+
+        QVERIFY(std::filesystem::exists(partial) && std::filesystem::exists(staging));
+
+        std::optional<yomikura::LibraryLock> storing;
+        std::optional<yomikura::LibraryLock> fetching;
+        if (anotherCopyAtWork) {
+            bool heldByAnother = false;
+            storing = yomikura::LibraryLock::tryAcquire(folder.libraryFolder());
+            fetching = yomikura::LibraryLock::tryAcquireFolder(folder.fsPath(), heldByAnother);
+            QVERIFY(storing && fetching);
+        }
+        RecordingDialogs dialogs;
+        TForm1 form(folder.path(), dialogs);
+        finishStartUp(form);
+
+        QCOMPARE(std::filesystem::exists(partial), anotherCopyAtWork);
+        QCOMPARE(std::filesystem::exists(staging), anotherCopyAtWork);
+        QVERIFY(std::filesystem::is_directory(folder.workFolder()));
+        // The start-up went on to load the catalogue as ever.
+        QVERIFY(dialogs.messages.empty());
+        QVERIFY(form.catalogueGrid().rowCount() > 1);
     }
 
     void hidingKeepsTheOtherEntriesOfTheList()

@@ -1,6 +1,7 @@
 #include "TestServer.h"
 #include "WindowTestSupport.h"
 #include "ZipWriter.h"
+#include "library/LibraryLock.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -573,6 +574,70 @@ private slots:
         QVERIFY(window.dialogs.messages.empty());
         QVERIFY(!fs::exists(window.folder.libraryFolder() / "作者B"));
         QTRY_VERIFY(!window.form->isVisible());
+    }
+
+    // Another copy storing into the same library holds its lock (a second
+    // open of the lock file excludes this one as another process would):
+    // this run stores nothing, touches nothing, and says why in one dialog.
+    void aRunWhileAnotherCopyStoresStoresNothing()
+    {
+        WindowUnderTest window;
+        window.show();
+        const std::vector<Work> works = {{"作者A", "蜜柑", "", servedWork("a")}};
+        listAndMarkAll(window, works);
+        const fs::path inTheOthersRun = window.folder.workFolder() / "other.zip";
+        std::ofstream(inTheOthersRun) << "the other copy's archive";
+        const std::set<int> marked = window.form->selectedRows();
+        {
+            const std::optional<LibraryLock> other = LibraryLock::tryAcquire(window.folder.libraryFolder());
+            QVERIFY(other);
+            store(window);
+        }
+
+        QCOMPARE(window.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(window.dialogs.messages[0].caption, QString("ヨミクラ"));
+        QCOMPARE(window.dialogs.messages[0].text,
+                 QString("別のヨミクラが書庫に格納中です。終わってから実行してください。"));
+        QCOMPARE(window.dialogs.messages[0].icon, Dialogs::Icon::Warning);
+        QVERIFY(!fs::exists(window.folder.libraryFolder() / "作者A"));
+        QVERIFY(fs::is_regular_file(inTheOthersRun));
+        QCOMPARE(allLines(window), QStringList());
+        QCOMPARE(window.form->selectedRows(), marked);
+
+        // Once the other copy is done, the same marks store.
+        fs::remove(inTheOthersRun);
+        store(window);
+        QCOMPARE(readBytes(window.folder.libraryFolder() / "作者A" / "蜜柑.txt"), workText());
+    }
+
+    // The run holds the library for its whole length, and lets go of it
+    // before its final dialog, which may wait long for the reader.
+    void theRunHoldsTheLibraryUntilItEnds()
+    {
+        WindowUnderTest window;
+        window.show();
+        const std::vector<Work> works = {
+            {"作者A", "一", "", servedWork("a")},
+            {"作者B", "二", "", servedWork("b")},
+        };
+        listAndMarkAll(window, works);
+        std::optional<bool> freeDuringRun;
+        connect(window.control<QProgressBar>("ProgressBar1"), &QProgressBar::valueChanged, window.form.get(),
+                [&](int value) {
+                    if (value >= 1 && !freeDuringRun) {
+                        freeDuringRun = LibraryLock::tryAcquire(window.folder.libraryFolder()).has_value();
+                    }
+                });
+        std::optional<bool> freeAtDialog;
+        window.dialogs.onShow = [&] {
+            freeAtDialog = LibraryLock::tryAcquire(window.folder.libraryFolder()).has_value();
+        };
+        store(window);
+
+        QCOMPARE(freeDuringRun, std::optional<bool>(false));
+        QCOMPARE(freeAtDialog, std::optional<bool>(true));
+        QCOMPARE(window.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(window.dialogs.messages[0].icon, Dialogs::Icon::Information);
     }
 };
 
