@@ -238,9 +238,9 @@ class RunningProgram:
     def stored_works(self):
         """The files of the library folder that are not the program's own:
         neither in the work folder, nor the ".hidden" list that hides the work
-        folder from Linux file managers, nor the ".lock" file a store run
-        holds."""
-        own = (os.path.relpath(WORK_FOLDER, LIBRARY) + os.sep, ".hidden", ".lock")
+        folder from Linux file managers, the ".lock" file a store run holds,
+        nor the library's record (".yomikura.sqlite3" and its journal)."""
+        own = (os.path.relpath(WORK_FOLDER, LIBRARY) + os.sep, ".hidden", ".lock", ".yomikura.sqlite3")
         return {path for path in self.files_below(LIBRARY) if not path.startswith(own)}
 
     def files_below(self, folder):

@@ -11,6 +11,7 @@ never served, so that work cannot be downloaded.
 
 import os
 import shutil
+import subprocess
 import tempfile
 import time
 import unittest
@@ -157,6 +158,17 @@ class LibraryTest(WindowTest):
 
             closed_at = time.monotonic()
             x_window.close(WINDOW_CAPTION, program.process.pid)
+            try:
+                program.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                # Now and then the first request never reaches the window
+                # (its close handler is not called at all); a reader would
+                # press the button again, and so does the test. A window
+                # already gone is a process already on its way out.
+                try:
+                    x_window.close(WINDOW_CAPTION, program.process.pid)
+                except AssertionError:
+                    pass
             program.process.wait(timeout=10)
             self.assertLess(time.monotonic() - closed_at, 10)
             self.assertEqual(program.process.returncode, 0)

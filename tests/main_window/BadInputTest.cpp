@@ -830,12 +830,12 @@ private slots:
 
         // The work after it was stored all the same; the hostile work's
         // text only when the rest of its archive was sound. Nothing else was
-        // written anywhere but the library's lock file, and the work folder
-        // is empty again.
+        // written anywhere but the library's lock file and its record, and
+        // the work folder is empty again.
         QCOMPARE(readBytes(sandbox.library() / "作者B" / "蜜柑.txt"), workText());
         QStringList expectedFiles = {"program/" + QString::fromLatin1(catalogueFileName()),
                                      "program/青空文庫/.hidden", "program/青空文庫/.lock",
-                                     "program/青空文庫/作者B/蜜柑.txt"};
+                                     "program/青空文庫/.yomikura.sqlite3", "program/青空文庫/作者B/蜜柑.txt"};
         if (stored) {
             QCOMPARE(readBytes(sandbox.library() / "作者A" / "題名.txt"), workText());
             expectedFiles << "program/青空文庫/作者A/題名.txt";
