@@ -1,28 +1,11 @@
 #include "library/StoredState.h"
 
 #include "catalogue/CatalogueColumns.h"
+#include "library/StoredWorks.h"
 
 #include <algorithm>
 
 namespace yomikura {
-
-namespace {
-
-// Marks of removed rows go; the others move up by the number of removed rows
-// above them. removedRows is ascending.
-std::set<int> shiftedMarks(const std::set<int>& marks, const std::vector<int>& removedRows)
-{
-    std::set<int> shifted;
-    for (const int mark : marks) {
-        const auto above = std::lower_bound(removedRows.begin(), removedRows.end(), mark);
-        if (above != removedRows.end() && *above == mark)
-            continue;
-        shifted.insert(shifted.end(), mark - static_cast<int>(above - removedRows.begin()));
-    }
-    return shifted;
-}
-
-} // namespace
 
 bool countsAsStored(StoredState state) noexcept
 {
@@ -75,8 +58,8 @@ StoredCheckResult removeStoredWorks(StringGrid& result, const LibrarySnapshot& l
     for (int row = 1; row < result.rowCount(); ++row)
         if (countsAsStored(storedState(result, row, library)))
             rows.push_back(row);
-    result.removeRows(rows);
-    marks = shiftedMarks(marks, rows);
+    DeleteRow(result, rows);
+    marks = marksAfterRemoving(marks, rows);
     return {static_cast<int>(rows.size())};
 }
 

@@ -14,20 +14,6 @@ namespace yomikura {
 
 namespace {
 
-// Marks of removed rows go; the others move up by the number of removed rows
-// above them. removedRows is ascending.
-std::set<int> shiftedMarks(const std::set<int>& marks, const std::vector<int>& removedRows)
-{
-    std::set<int> shifted;
-    for (const int mark : marks) {
-        const auto above = std::lower_bound(removedRows.begin(), removedRows.end(), mark);
-        if (above != removedRows.end() && *above == mark)
-            continue;
-        shifted.insert(shifted.end(), mark - static_cast<int>(above - removedRows.begin()));
-    }
-    return shifted;
-}
-
 // The last component, cut from the native text: cheaper than filename(),
 // which builds a path of its own for each of many thousand entries.
 std::string fileName(const std::filesystem::path& path)
@@ -82,6 +68,18 @@ void DeleteRow(StringGrid& result, std::span<const int> rows)
     result.removeRows(rows);
 }
 
+std::set<int> marksAfterRemoving(const std::set<int>& marks, const std::vector<int>& removedRows)
+{
+    std::set<int> shifted;
+    for (const int mark : marks) {
+        const auto above = std::lower_bound(removedRows.begin(), removedRows.end(), mark);
+        if (above != removedRows.end() && *above == mark)
+            continue;
+        shifted.insert(shifted.end(), mark - static_cast<int>(above - removedRows.begin()));
+    }
+    return shifted;
+}
+
 StoredCheckResult removeStoredWorks(StringGrid& result, const std::unordered_set<std::string>& stored,
                                     std::set<int>& marks)
 {
@@ -93,7 +91,7 @@ StoredCheckResult removeStoredWorks(StringGrid& result, const std::unordered_set
             rows.push_back(row);
     }
     DeleteRow(result, rows);
-    marks = shiftedMarks(marks, rows);
+    marks = marksAfterRemoving(marks, rows);
     return {static_cast<int>(rows.size())};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace yomikura {
 
@@ -34,6 +35,10 @@ std::string expectedFileName(std::string_view subtitle, std::string_view title);
 // column 0 keeping its values. The header row and rows past the last stay
 // as they are. rows is ascending.
 void DeleteRow(StringGrid& result, std::span<const int> rows);
+
+// The marks after DeleteRow removed rows (ascending): marks designate works,
+// so the marks of removed rows go and the others move up with their rows.
+std::set<int> marksAfterRemoving(const std::set<int>& marks, const std::vector<int>& removedRows);
 
 struct StoredCheckResult
 {
