@@ -1,5 +1,7 @@
 #include "CommandRunner.h"
 
+#include "PaintedPanel.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,45 +17,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-namespace {
-
-class PaintCounter : public QWidget
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        ++paints;
-        QPainter(this).fillRect(rect(), Qt::white);
-    }
-};
-
-struct Panel
-{
-    Panel()
-    {
-        auto* layout = new QVBoxLayout(&window);
-        button = new QPushButton("検索", &window);
-        box = new QLineEdit(&window);
-        canvas = new PaintCounter;
-        canvas->setMinimumSize(50, 50);
-        layout->addWidget(button);
-        layout->addWidget(box);
-        layout->addWidget(canvas);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-
-    QWidget window;
-    QPushButton* button = nullptr;
-    QLineEdit* box = nullptr;
-    PaintCounter* canvas = nullptr;
-};
-
-} // namespace
 
 // Long work runs off the window's thread: the window paints, takes no input
 // but Esc, which cancels, and the caller gets the work's result.

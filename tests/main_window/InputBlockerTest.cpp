@@ -1,5 +1,7 @@
 #include "InputBlocker.h"
 
+#include "PaintedPanel.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,45 +18,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-namespace {
-
-class PaintCounter : public QWidget
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        ++paints;
-        QPainter(this).fillRect(rect(), Qt::white);
-    }
-};
-
-struct Panel
-{
-    Panel()
-    {
-        auto* layout = new QVBoxLayout(&window);
-        button = new QPushButton("検索", &window);
-        box = new QLineEdit(&window);
-        canvas = new PaintCounter;
-        canvas->setMinimumSize(50, 50);
-        layout->addWidget(button);
-        layout->addWidget(box);
-        layout->addWidget(canvas);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-
-    QWidget window;
-    QPushButton* button = nullptr;
-    QLineEdit* box = nullptr;
-    PaintCounter* canvas = nullptr;
-};
-
-} // namespace
 
 // A long command keeps the window painted but takes no input.
 class InputBlockerTest : public QObject
