@@ -18,6 +18,8 @@
 
 #include "TestServer.h"
 #include "ZipWriter.h"
+#include "library/LibraryRecord.h"
+#include "library/RecordLedger.h"
 #include "library/StoreOutcome.h"
 #include "library/StoreProgress.h"
 #include "library/StoreRun.h"
@@ -250,7 +252,8 @@ std::vector<MarkedWork> markedWorks(const std::vector<std::string>& urls)
     std::vector<MarkedWork> works;
     for (std::size_t i = 0; i < urls.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        works.push_back({row, "作者" + std::to_string(i % 20), "作品" + std::to_string(i), "", urls[i]});
+        works.push_back({row, "作者" + std::to_string(i % 20), "作品" + std::to_string(i), "", urls[i],
+                         std::to_string(10000 + i), "2024-01-01"});
     }
     return works;
 }
@@ -278,7 +281,15 @@ private:
     std::filesystem::path m_folder;
 };
 
-void BM_StoreWorks(benchmark::State& state)
+// The library's record, as the window writes it in every run: opened on the
+// run's thread, places each work and commits the run's rows after the flush.
+enum class Record
+{
+    None,
+    Written,
+};
+
+void storeWorksInto(benchmark::State& state, Record record)
 {
     const BenchServer& bench = benchServer();
     const std::vector<MarkedWork> works = markedWorks(bench.urls());
@@ -292,9 +303,18 @@ void BM_StoreWorks(benchmark::State& state)
         state.ResumeTiming();
 
         HttpClient client(bench.server().caFile());
-        const std::vector<WorkOutcome> outcomes =
-            storeWorks(works, program->folders(), client, observer, std::stop_token());
+        std::optional<LibraryRecord> library;
+        std::optional<RecordLedger> ledger;
+        if (record == Record::Written) {
+            library.emplace(program->folders().libraryFolder());
+            ledger.emplace(*library);
+        }
+        const std::vector<WorkOutcome> outcomes = storeWorks(works, program->folders(), client, observer,
+                                                             std::stop_token(), ledger ? &*ledger : nullptr);
         connections += client.connectionsOpened();
+        // The window's run closes its record before it ends.
+        ledger.reset();
+        library.reset();
 
         state.PauseTiming();
         for (const WorkOutcome& outcome : outcomes) {
@@ -311,6 +331,17 @@ void BM_StoreWorks(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWorks);
     state.counters["connections"] =
         benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
+}
+
+void BM_StoreWorks(benchmark::State& state)
+{
+    storeWorksInto(state, Record::None);
+}
+
+// The same run as the window makes it, with the library's record written.
+void BM_StoreWorksRecorded(benchmark::State& state)
+{
+    storeWorksInto(state, Record::Written);
 }
 
 // The floor and the store run again while two processes spin beside them;
@@ -333,6 +364,7 @@ void BM_StoreWorksBusy(benchmark::State& state)
 BENCHMARK(BM_TransferFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpClientGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreWorks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreWorksRecorded)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransferFloorBusy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreWorksBusy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
