@@ -106,6 +106,15 @@ private:
         return m_served->url(name + ".zip");
     }
 
+    // Two works the local server holds: one without a subtitle, one with.
+    std::vector<Work> mikanAndOishi()
+    {
+        return {
+            {"芥川竜之介", "蜜柑", "", servedWork("mikan")},
+            {"芥川竜之介", "ある日の大石内蔵助", "上", servedWork("oishi")},
+        };
+    }
+
     // An archive holding the given text, served at the returned address.
     std::string servedText(const std::string& name, const std::string& text)
     {
@@ -180,10 +189,7 @@ private slots:
     {
         WindowUnderTest window;
         window.show();
-        const std::vector<Work> works = {
-            {"芥川竜之介", "蜜柑", "", servedWork("mikan")},
-            {"芥川竜之介", "ある日の大石内蔵助", "上", servedWork("oishi")},
-        };
+        const std::vector<Work> works = mikanAndOishi();
         listAndMarkAll(window, works);
         store(window);
 
@@ -519,10 +525,7 @@ private slots:
     {
         WindowUnderTest window;
         window.show();
-        const std::vector<Work> works = {
-            {"芥川竜之介", "蜜柑", "", servedWork("mikan")},
-            {"芥川竜之介", "ある日の大石内蔵助", "上", servedWork("oishi")},
-        };
+        const std::vector<Work> works = mikanAndOishi();
         listAndMarkAll(window, works);
         auto* bar = window.control<QProgressBar>("ProgressBar1");
         auto* title = window.control<QLabel>("ProgressTitle");
