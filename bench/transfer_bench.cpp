@@ -11,6 +11,11 @@
 // and one TLS handshake, as a store run would. The store run should stay
 // within 1.3 times the floor, over one connection.
 //
+// BM_FileWorks is the filing side alone: the same 200 archives, held in
+// memory, unpacked and filed one after another in a fresh library, and
+// BM_FileFloor its floor: the same texts written straight to new files and
+// renamed to the same places, nothing else.
+//
 // Rates are of real time: the work is mostly waiting on the network.
 //
 // The program starts the server itself (tests/server/start_server.sh, which
@@ -18,12 +23,15 @@
 
 #include "TestServer.h"
 #include "ZipWriter.h"
+#include "library/LibraryFolder.h"
 #include "library/LibraryRecord.h"
 #include "library/RecordLedger.h"
 #include "library/StoreOutcome.h"
 #include "library/StoreProgress.h"
 #include "library/StoreRun.h"
+#include "library/WorkDownloader.h"
 #include "library/WorkFolder.h"
+#include "net/FileDescriptor.h"
 #include "net/HttpClient.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +40,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +116,8 @@ public:
 
     const test::TestServer& server() const { return *m_server; }
     const std::vector<std::string>& urls() const { return m_urls; }
+    const std::vector<std::string>& archives() const { return m_archives; }
+    const std::vector<std::string>& texts() const { return m_texts; }
     const std::filesystem::path& folder() const { return m_folder; }
 
 private:
@@ -127,8 +138,12 @@ private:
             for (char& byte : padding)
                 byte = static_cast<char>(random());
             const std::string name = "work" + std::to_string(i) + ".zip";
-            ZipWriter().add("work" + std::to_string(i) + ".txt", text + padding).write(works / name);
+            m_texts.push_back(text + padding);
+            ZipWriter().add("work" + std::to_string(i) + ".txt", m_texts.back()).write(works / name);
             m_urls.push_back(m_server->url("/works/" + name));
+            std::ifstream archive(works / name, std::ios::binary);
+            m_archives.emplace_back(std::istreambuf_iterator<char>(archive),
+                                    std::istreambuf_iterator<char>());
         }
     }
 
@@ -137,6 +152,8 @@ private:
     std::filesystem::path m_folder;
     std::unique_ptr<test::TestServer> m_server;
     std::vector<std::string> m_urls;
+    std::vector<std::string> m_archives;
+    std::vector<std::string> m_texts;
 };
 
 const BenchServer& benchServer()
@@ -259,6 +276,9 @@ std::vector<MarkedWork> markedWorks(const std::vector<std::string>& urls)
 }
 
 // A program folder of its own for one iteration, gone with the object.
+// Made on a settled disk: the removal of the last iteration's library, and
+// the discards it sets off, are flushed before the measured run begins, so
+// they are not counted against it.
 class FreshProgramFolder
 {
 public:
@@ -266,6 +286,10 @@ public:
         : m_folder(folder)
     {
         WorkFolder(m_folder).createHidden();
+        const FileDescriptor parent(
+            ::open(m_folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!parent.valid() || ::syncfs(parent.get()) != 0)
+            throw std::runtime_error("cannot flush " + m_folder.parent_path().string());
     }
     ~FreshProgramFolder()
     {
@@ -333,6 +357,85 @@ void storeWorksInto(benchmark::State& state, Record record)
         benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
 }
 
+// The folders of every work made already, as the downloading side makes
+// them before it hands a work over.
+void makeWorkFolders(const LibraryFolder& library, const std::vector<MarkedWork>& works)
+{
+    for (const MarkedWork& work : works) {
+        std::string error;
+        if (!library.makeFolders(usualPath(work).parent_path(), error).valid())
+            throw std::runtime_error("cannot make the folder of " + work.title + ": " + error);
+    }
+}
+
+void BM_FileWorks(benchmark::State& state)
+{
+    const BenchServer& bench = benchServer();
+    const std::vector<MarkedWork> works = markedWorks(bench.urls());
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program =
+            std::make_unique<FreshProgramFolder>(bench.folder() / ("filed" + std::to_string(iteration++)));
+        const LibraryFolder library(program->folders().programFolder());
+        makeWorkFolders(library, works);
+        state.ResumeTiming();
+
+        WorkDownloader unpacker(library);
+        for (std::size_t i = 0; i < works.size(); ++i) {
+            const DownloadResult filed =
+                unpacker.unpack(bench.archives()[i], FilingTarget{usualPath(works[i])});
+            if (filed.outcome != StoreOutcome::Stored) {
+                state.SkipWithError(("not stored: " + works[i].title + ": " + filed.detail).c_str());
+                return;
+            }
+        }
+
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kWorks);
+}
+
+// Each text written whole to a new file in the work folder and renamed to
+// the work's place: what filing a work cannot do without.
+void BM_FileFloor(benchmark::State& state)
+{
+    const BenchServer& bench = benchServer();
+    const std::vector<MarkedWork> works = markedWorks(bench.urls());
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program =
+            std::make_unique<FreshProgramFolder>(bench.folder() / ("floor" + std::to_string(iteration++)));
+        const LibraryFolder library(program->folders().programFolder());
+        makeWorkFolders(library, works);
+        std::string error;
+        const FileDescriptor workFolder = library.openWorkFolder(error);
+        state.ResumeTiming();
+
+        for (std::size_t i = 0; i < works.size(); ++i) {
+            const std::string& text = bench.texts()[i];
+            FileDescriptor file(
+                ::openat(workFolder.get(), "work.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            const bool written = file.valid() && ::write(file.get(), text.data(), text.size()) ==
+                                                     static_cast<ssize_t>(text.size());
+            if (!written || !file.close() ||
+                ::renameat2(workFolder.get(), "work.txt", library.descriptor(), usualPath(works[i]).c_str(),
+                            RENAME_NOREPLACE) != 0) {
+                state.SkipWithError("cannot write a text");
+                return;
+            }
+        }
+
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kWorks);
+}
+
 void BM_StoreWorks(benchmark::State& state)
 {
     storeWorksInto(state, Record::None);
@@ -365,6 +468,8 @@ BENCHMARK(BM_TransferFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpClientGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreWorks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreWorksRecorded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileWorks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransferFloorBusy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreWorksBusy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -190,23 +190,26 @@ FileDescriptor LibraryFolder::makeFolders(const std::filesystem::path& relative,
         error = m_openError;
         return {};
     }
-    FileDescriptor folder(::openat(descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder;
     for (const std::filesystem::path& part : relative) {
         const std::string name = part.string();
         if (!isPlainComponent(name)) {
             error = "not a name below the library: " + relative.string();
             return {};
         }
-        if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+        const int parent = folder.valid() ? folder.get() : descriptor();
+        if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
             error = systemText(errno);
             return {};
         }
-        folder = openFolderThroughLinks(folder.get(), name);
+        folder = openFolderThroughLinks(parent, name);
         if (!folder.valid()) {
             error = systemText(errno);
             return {};
         }
     }
+    if (!folder.valid())
+        folder = FileDescriptor(::openat(descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return folder;
 }
 

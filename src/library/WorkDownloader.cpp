@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -64,24 +65,27 @@ std::optional<std::filesystem::path> workText(const std::vector<std::filesystem:
     return best;
 }
 
-// The folder of the unpacked file, opened from the work folder without
-// following a link.
-FileDescriptor folderOf(int workFolder, const std::filesystem::path& file)
+// The folder of an unpacked file below the top of the work folder, opened
+// without following a link.
+FileDescriptor subfolderOf(int workFolder, const std::filesystem::path& file)
 {
-    FileDescriptor folder(::openat(workFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder;
     for (const std::filesystem::path& part : file.parent_path()) {
+        folder = openFolderNoFollow(folder.valid() ? folder.get() : workFolder, part.string());
         if (!folder.valid())
             break;
-        folder = openFolderNoFollow(folder.get(), part.string());
     }
     return folder;
 }
 
-// The extraction writes into the very folder the descriptor holds, whatever
-// has happened to its name since it was checked.
-std::filesystem::path pathOfDescriptor(int fd)
+// A folder removed while held open has no links left: nothing can be
+// created in it any more.
+bool isRemoved(int folder)
 {
-    return "/proc/self/fd/" + std::to_string(fd);
+    struct stat status
+    {
+    };
+    return ::fstat(folder, &status) != 0 || status.st_nlink == 0;
 }
 
 std::string transferDetail(const TransferResult& result)
@@ -119,27 +123,36 @@ WorkDownloader::WorkDownloader(const LibraryFolder& library)
 {
 }
 
+int WorkDownloader::workFolder(std::string& error)
+{
+    if (m_reopenWorkFolder || !m_workFolder.valid() || isRemoved(m_workFolder.get()))
+        m_workFolder = m_library.openWorkFolder(error);
+    m_reopenWorkFolder = false;
+    return m_workFolder.get();
+}
+
 DownloadResult WorkDownloader::unpack(std::span<const char> archive, const FilingTarget& target)
 {
     std::string error;
-    const FileDescriptor workFolder = m_library.openWorkFolder(error);
-    if (!workFolder.valid()) {
+    const int folder = workFolder(error);
+    if (folder < 0) {
         m_workFolderEmptied = false;
         return {kOk, StoreOutcome::UnpackFailed, m_library.workFolderPath().string() + ": " + error};
     }
     // Whatever an earlier run left would otherwise be taken for this work's
     // files. Once this downloader has emptied the folder after a work,
     // listing it again before the next one finds nothing.
-    const bool startedEmpty = m_workFolderEmptied || clearFolder(workFolder.get());
+    const bool startedEmpty = m_workFolderEmptied || clearFolder(folder);
     m_workFolderEmptied = false;
-    WorkFolderClearer clearAfterwards(workFolder.get(), m_workFolderEmptied);
+    WorkFolderClearer clearAfterwards(folder, m_workFolderEmptied);
 
-    const ExtractResult extract =
-        extractZipInMemory(archive, pathOfDescriptor(workFolder.get()),
-                           startedEmpty ? TargetFolder::Emptied : TargetFolder::MayHoldFiles);
-    if (!extract.ok())
+    const ExtractResult extract = m_extractor.extractInMemory(
+        archive, folder, startedEmpty ? TargetFolder::Emptied : TargetFolder::MayHoldFiles);
+    if (!extract.ok()) {
+        m_reopenWorkFolder = true;
         return {kOk, StoreOutcome::UnpackFailed, extract.error};
-    const RenameResult moved = RenameFilesTXT(workFolder.get(), extract.files, target);
+    }
+    const RenameResult moved = RenameFilesTXT(folder, extract.files, target);
     // The text was all there was, and it has gone: nothing is left to look for.
     if (startedEmpty && !extract.madeFolders && extract.files.size() == 1 &&
         moved.outcome == StoreOutcome::Stored)
@@ -154,15 +167,16 @@ RenameResult WorkDownloader::RenameFilesTXT(int workFolder,
     const std::optional<std::filesystem::path> text = workText(unpacked);
     if (!text)
         return {StoreOutcome::UnpackFailed, "the archive holds no text"};
-    const FileDescriptor from = folderOf(workFolder, *text);
-    if (!from.valid())
+    const FileDescriptor subfolder = subfolderOf(workFolder, *text);
+    const int from = text->has_parent_path() ? subfolder.get() : workFolder;
+    if (from < 0)
         return {StoreOutcome::MoveFailed, "the unpacked text's folder cannot be opened"};
 
     const std::string name = text->filename().string();
     const bool replacing = target.replaceRevised && m_library.holdsFile(target.relativePath);
-    const MoveResult move =
-        replacing ? m_library.replaceText(from.get(), name, target.relativePath, target.keptPath)
-                  : m_library.fileText(from.get(), name, target.relativePath);
+    const MoveResult move = replacing
+                                ? m_library.replaceText(from, name, target.relativePath, target.keptPath)
+                                : m_library.fileText(from, name, target.relativePath);
     switch (move.status) {
     case MoveStatus::Moved:
         return {StoreOutcome::Stored, {}};

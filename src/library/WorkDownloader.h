@@ -2,7 +2,9 @@
 
 #include "library/LibraryFolder.h"
 #include "library/StoreOutcome.h"
+#include "net/FileDescriptor.h"
 #include "net/Transfer.h"
+#include "net/ZipExtractor.h"
 
 #include <filesystem>
 #include <optional>
@@ -82,7 +84,15 @@ public:
                                 const FilingTarget& target) const;
 
 private:
+    // The work folder, opened once for the run; again when it has been
+    // removed since, or after an unpacking failed, in case the folder itself
+    // is what failed.
+    int workFolder(std::string& error);
+
     const LibraryFolder& m_library;
+    ZipExtractor m_extractor;
+    FileDescriptor m_workFolder;
+    bool m_reopenWorkFolder = false;
     // The folder was emptied after the last unpacking, as far as this
     // downloader knows: nothing else writes there during a run.
     bool m_workFolderEmptied = false;

@@ -25,6 +25,15 @@
 
 namespace yomikura {
 
+// What one extraction leaves for the next: the inflater and its buffers,
+// so a run of many small archives does not build them anew for each.
+struct ExtractBuffers
+{
+    WholeInflater inflater;
+    std::vector<char> deflated;
+    std::vector<char> chunk;
+};
+
 namespace {
 
 // Members up to this size are inflated whole in memory and written at once;
@@ -315,13 +324,16 @@ struct PartialFile
 class Extraction
 {
 public:
-    Extraction(zip_t* archive, std::vector<zip_stat_t> stats, FileDescriptor target, TargetFolder targetState,
-               const ExtractLimits& limits)
+    Extraction(zip_t* archive, std::vector<zip_stat_t> stats, int target, TargetFolder targetState,
+               const ExtractLimits& limits, ExtractBuffers& buffers)
         : m_archive(archive)
         , m_stats(std::move(stats))
-        , m_target(std::move(target))
+        , m_target(target)
         , m_targetState(targetState)
         , m_limits(limits)
+        , m_inflater(buffers.inflater)
+        , m_deflated(buffers.deflated)
+        , m_buffer(buffers.chunk)
     {
         m_result.status = ExtractStatus::Ok;
     }
@@ -362,7 +374,7 @@ private:
     OpenedFolder openFolders(std::span<const std::string> parts) const
     {
         OpenedFolder folder;
-        folder.fd = m_target.get();
+        folder.fd = m_target;
         for (const std::string& part : parts) {
             if (::mkdirat(folder.fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
                 folder.error = systemText(errno);
@@ -581,13 +593,13 @@ private:
 
     zip_t* m_archive;
     std::vector<zip_stat_t> m_stats;
-    FileDescriptor m_target;
+    int m_target;
     TargetFolder m_targetState;
     ExtractLimits m_limits;
     ExtractResult m_result;
-    WholeInflater m_inflater;
-    std::vector<char> m_deflated;
-    std::vector<char> m_buffer;
+    WholeInflater& m_inflater;
+    std::vector<char>& m_deflated;
+    std::vector<char>& m_buffer;
     std::uint64_t m_inflated = 0;
 };
 
@@ -615,25 +627,21 @@ FileDescriptor openTarget(const std::filesystem::path& targetFolder, std::string
     return target;
 }
 
-// Checks the archive as a whole, then extracts it member by member.
-ExtractResult extractOpened(zip_t* archive, const std::filesystem::path& targetFolder,
-                            TargetFolder targetState, const ExtractLimits& limits)
+// The archive checked as a whole before anything is written: the number of
+// its members and the sizes they declare. Nothing when it passes.
+std::optional<ExtractResult> refusedWhole(zip_t* archive, const ExtractLimits& limits,
+                                          std::vector<zip_stat_t>& stats)
 {
     const auto count = static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0));
     if (count > limits.maxMembers) {
         return failure(ExtractStatus::TooManyMembers,
                        std::to_string(count) + " members, more than " + std::to_string(limits.maxMembers));
     }
-    std::vector<zip_stat_t> stats = memberStats(archive, count);
+    stats = memberStats(archive, count);
     if (declaredTotal(stats) > limits.maxTotalBytes) {
         return failure(ExtractStatus::TooLarge, tooLargeText(limits.maxTotalBytes));
     }
-    std::string error;
-    FileDescriptor target = openTarget(targetFolder, error);
-    if (!target.valid()) {
-        return failure(ExtractStatus::WriteFailed, targetFolder.string() + ": " + error);
-    }
-    return Extraction(archive, std::move(stats), std::move(target), targetState, limits).run();
+    return std::nullopt;
 }
 
 std::string zipErrorText(zip_error_t& error)
@@ -643,41 +651,108 @@ std::string zipErrorText(zip_error_t& error)
     return text;
 }
 
+// The archive in memory opened, or why it is none.
+ZipArchive openInMemory(std::span<const char> archive, std::string& error)
+{
+    // libzip takes no bytes at all for an archive with no members; a file
+    // with no bytes is no archive, and neither are they.
+    if (archive.empty()) {
+        error = zipErrorText(ZIP_ER_NOZIP);
+        return {};
+    }
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &zipError);
+    if (source == nullptr) {
+        error = zipErrorText(zipError);
+        return {};
+    }
+    ZipArchive zip(zip_open_from_source(source, ZIP_RDONLY, &zipError));
+    if (!zip) {
+        // The source stays ours until an archive takes it over.
+        zip_source_free(source);
+        error = zipErrorText(zipError);
+        return {};
+    }
+    zip_error_fini(&zipError);
+    return zip;
+}
+
 } // namespace
 
-ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
-                         const ExtractLimits& limits)
+ZipExtractor::ZipExtractor(const ExtractLimits& limits)
+    : m_limits(limits)
+    , m_buffers(std::make_unique<ExtractBuffers>())
+{
+}
+
+ZipExtractor::~ZipExtractor() = default;
+
+ExtractResult ZipExtractor::extract(const std::filesystem::path& archive,
+                                    const std::filesystem::path& targetFolder)
 {
     int code = ZIP_ER_OK;
     const ZipArchive zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
     if (!zip) {
         return failure(ExtractStatus::NotAnArchive, zipErrorText(code));
     }
-    return extractOpened(zip.get(), targetFolder, TargetFolder::MayHoldFiles, limits);
+    return extractOpened(zip.get(), targetFolder, TargetFolder::MayHoldFiles);
+}
+
+ExtractResult ZipExtractor::extractInMemory(std::span<const char> archive,
+                                            const std::filesystem::path& targetFolder,
+                                            TargetFolder targetState)
+{
+    std::string error;
+    const ZipArchive zip = openInMemory(archive, error);
+    if (!zip) {
+        return failure(ExtractStatus::NotAnArchive, error);
+    }
+    return extractOpened(zip.get(), targetFolder, targetState);
+}
+
+ExtractResult ZipExtractor::extractInMemory(std::span<const char> archive, int targetFolder,
+                                            TargetFolder targetState)
+{
+    std::string error;
+    const ZipArchive zip = openInMemory(archive, error);
+    if (!zip) {
+        return failure(ExtractStatus::NotAnArchive, error);
+    }
+    std::vector<zip_stat_t> stats;
+    if (std::optional<ExtractResult> refused = refusedWhole(zip.get(), m_limits, stats)) {
+        return std::move(*refused);
+    }
+    return Extraction(zip.get(), std::move(stats), targetFolder, targetState, m_limits, *m_buffers).run();
+}
+
+// The target folder is opened, or created, only for an archive that passes
+// as a whole.
+ExtractResult ZipExtractor::extractOpened(zip_t* archive, const std::filesystem::path& targetFolder,
+                                          TargetFolder targetState)
+{
+    std::vector<zip_stat_t> stats;
+    if (std::optional<ExtractResult> refused = refusedWhole(archive, m_limits, stats)) {
+        return std::move(*refused);
+    }
+    std::string error;
+    const FileDescriptor target = openTarget(targetFolder, error);
+    if (!target.valid()) {
+        return failure(ExtractStatus::WriteFailed, targetFolder.string() + ": " + error);
+    }
+    return Extraction(archive, std::move(stats), target.get(), targetState, m_limits, *m_buffers).run();
+}
+
+ExtractResult extractZip(const std::filesystem::path& archive, const std::filesystem::path& targetFolder,
+                         const ExtractLimits& limits)
+{
+    return ZipExtractor(limits).extract(archive, targetFolder);
 }
 
 ExtractResult extractZipInMemory(std::span<const char> archive, const std::filesystem::path& targetFolder,
                                  TargetFolder targetState, const ExtractLimits& limits)
 {
-    // libzip takes no bytes at all for an archive with no members; a file
-    // with no bytes is no archive, and neither are they.
-    if (archive.empty()) {
-        return failure(ExtractStatus::NotAnArchive, zipErrorText(ZIP_ER_NOZIP));
-    }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    if (source == nullptr) {
-        return failure(ExtractStatus::NotAnArchive, zipErrorText(error));
-    }
-    const ZipArchive zip(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!zip) {
-        // The source stays ours until an archive takes it over.
-        zip_source_free(source);
-        return failure(ExtractStatus::NotAnArchive, zipErrorText(error));
-    }
-    zip_error_fini(&error);
-    return extractOpened(zip.get(), targetFolder, targetState, limits);
+    return ZipExtractor(limits).extractInMemory(archive, targetFolder, targetState);
 }
 
 } // namespace yomikura

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+struct zip;
 
 namespace yomikura {
 
@@ -88,5 +91,32 @@ enum class TargetFolder
 ExtractResult extractZipInMemory(std::span<const char> archive, const std::filesystem::path& targetFolder,
                                  TargetFolder targetState = TargetFolder::MayHoldFiles,
                                  const ExtractLimits& limits = {});
+
+struct ExtractBuffers;
+
+// The extractions above, one after another, with the same limits and one
+// inflater and its buffers for them all: a store run unpacks hundreds of
+// small archives.
+class ZipExtractor
+{
+public:
+    explicit ZipExtractor(const ExtractLimits& limits = {});
+    ~ZipExtractor();
+    ZipExtractor(const ZipExtractor&) = delete;
+    ZipExtractor& operator=(const ZipExtractor&) = delete;
+
+    ExtractResult extract(const std::filesystem::path& archive, const std::filesystem::path& targetFolder);
+    ExtractResult extractInMemory(std::span<const char> archive, const std::filesystem::path& targetFolder,
+                                  TargetFolder targetState = TargetFolder::MayHoldFiles);
+    // Into a folder the caller holds open: the descriptor stays the caller's.
+    ExtractResult extractInMemory(std::span<const char> archive, int targetFolder, TargetFolder targetState);
+
+private:
+    ExtractResult extractOpened(struct zip* archive, const std::filesystem::path& targetFolder,
+                                TargetFolder targetState);
+
+    ExtractLimits m_limits;
+    std::unique_ptr<ExtractBuffers> m_buffers;
+};
 
 } // namespace yomikura

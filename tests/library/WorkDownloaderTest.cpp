@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -286,6 +287,35 @@ TEST_F(WorkDownloaderTest, AMissingWorkFolderIsMadeAgain)
     EXPECT_EQ(result.outcome, StoreOutcome::Stored) << result.detail;
     EXPECT_EQ(contents(storedFile()), mikan());
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+// One downloader files a whole run through the work folder it opened; a
+// folder removed or replaced between two works is made again for the next.
+TEST_F(WorkDownloaderTest, AWorkFolderRemovedBetweenWorksIsMadeAgainForTheNext)
+{
+    const LibraryFolder folder(program());
+    WorkDownloader downloader(folder);
+    const std::string archive = zipOf({{"mikan.txt", mikan()}});
+    ASSERT_EQ(downloader.unpack(archive, FilingTarget{fs::path("芥川竜之介") / "一.txt"}).outcome,
+              StoreOutcome::Stored);
+
+    const std::vector<std::function<void()>> removals = {
+        [this] { fs::remove_all(workFolder()); },
+        [this] {
+            fs::remove_all(workFolder());
+            std::ofstream(workFolder()) << "a file where the work folder goes";
+        },
+    };
+    int work = 2;
+    for (const auto& remove : removals) {
+        remove();
+        const std::string name = std::to_string(work++) + ".txt";
+        const DownloadResult result = downloader.unpack(archive, FilingTarget{fs::path("芥川竜之介") / name});
+        EXPECT_EQ(result.outcome, StoreOutcome::Stored) << result.detail;
+        EXPECT_EQ(contents(destination() / name), mikan());
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(workFolder())));
+        EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+    }
 }
 
 // The work folder is the program's own: anything but a folder in its place

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace yomikura;
@@ -208,6 +211,61 @@ INSTANTIATE_TEST_SUITE_P(Methods, ZipExtractorMethods,
                          [](const auto& info) {
                              return info.param == ZipWriter::Method::Store ? "Stored" : "Deflated";
                          });
+
+// One extractor for a run of archives keeps its inflater and buffers: a
+// long member, then a damaged one, leave nothing in them that the next,
+// shorter member would take for its own bytes.
+TEST_F(ZipExtractorTest, OneExtractorTakesArchiveAfterArchiveAsFreshOnesWould)
+{
+    const std::string text = readBytes(kWorkText);
+    const auto archiveOf = [this](const ZipWriter& writer) {
+        writer.write(m_archive);
+        return readBytes(m_archive);
+    };
+    const std::string longer = archiveOf(ZipWriter().add("long.txt", text + text + text));
+    ZipWriter().add("damaged.txt", text).write(m_archive);
+    ZipPatcher(m_archive).declareCrc("damaged.txt", 0x12345678).save();
+    const std::string damaged = readBytes(m_archive);
+    const std::string shorter = archiveOf(ZipWriter().add("short.txt", text.substr(0, 100)));
+
+    ZipExtractor extractor;
+    const std::vector<std::pair<std::string, ExtractStatus>> runs = {
+        {longer, ExtractStatus::Ok}, {damaged, ExtractStatus::ReadFailed}, {shorter, ExtractStatus::Ok}};
+    for (const auto& [archive, status] : runs)
+        EXPECT_EQ(extractor.extractInMemory(archive, m_target, TargetFolder::MayHoldFiles).status, status);
+
+    EXPECT_EQ(targetFile("long.txt"), text + text + text);
+    EXPECT_EQ(targetFile("short.txt"), text.substr(0, 100));
+    EXPECT_THAT(everythingWritten(), UnorderedElementsAre("a/b/out/long.txt", "a/b/out/short.txt"));
+}
+
+// Into a folder held open, the files go where the descriptor points, even
+// when the folder's name has moved on since, and the descriptor stays open
+// for the next archive.
+TEST_F(ZipExtractorTest, IntoAnOpenFolderWritesThroughTheDescriptorAndLeavesItOpen)
+{
+    fs::create_directories(m_target);
+    const int folder = ::open(m_target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const fs::path moved = m_temp.path() / "moved";
+    fs::rename(m_target, moved);
+    ZipWriter().add("first.txt", "first").write(m_archive);
+    const std::string first = readBytes(m_archive);
+    ZipWriter().add("second.txt", "second").write(m_archive);
+    const std::string second = readBytes(m_archive);
+
+    ZipExtractor extractor;
+    const ExtractResult one = extractor.extractInMemory(first, folder, TargetFolder::Emptied);
+    const ExtractResult two = extractor.extractInMemory(second, folder, TargetFolder::MayHoldFiles);
+
+    EXPECT_TRUE(one.ok()) << one.error;
+    EXPECT_TRUE(two.ok()) << two.error;
+    EXPECT_EQ(readBytes(moved / "first.txt"), "first");
+    EXPECT_EQ(readBytes(moved / "second.txt"), "second");
+    EXPECT_FALSE(fs::exists(m_target));
+    EXPECT_NE(::fcntl(folder, F_GETFD), -1);
+    ::close(folder);
+}
 
 // In a target known to be empty each file is written under its own name at
 // once; a damaged member leaves nothing, and a name held twice ends as the
