@@ -6,7 +6,8 @@
 // that keeps each body in memory and does nothing else. BM_HttpClientGets
 // makes the same requests through HttpClient, into memory with a progress
 // callback, as a store run does. BM_StoreWorks is the store run itself: each
-// archive downloaded, unpacked and its text filed in a fresh library. Each
+// archive downloaded, unpacked and its text filed in a fresh library;
+// BM_StoreWorksRecorded the same with the library's record written. Each
 // iteration is one run with a handle of its own, so it pays one connection
 // and one TLS handshake, as a store run would. The store run should stay
 // within 1.3 times the floor, over one connection.
@@ -275,6 +276,16 @@ std::vector<MarkedWork> markedWorks(const std::vector<std::string>& urls)
     return works;
 }
 
+// The library's record, as the window writes it in every run: opened on the
+// run's thread, places each work and commits the run's rows after the flush.
+// The record exists before the run, as the window's look at the library at
+// start-up makes it.
+enum class Record
+{
+    None,
+    Written,
+};
+
 // A program folder of its own for one iteration, gone with the object.
 // Made on a settled disk: the removal of the last iteration's library, and
 // the discards it sets off, are flushed before the measured run begins, so
@@ -282,10 +293,12 @@ std::vector<MarkedWork> markedWorks(const std::vector<std::string>& urls)
 class FreshProgramFolder
 {
 public:
-    explicit FreshProgramFolder(const std::filesystem::path& folder)
+    explicit FreshProgramFolder(const std::filesystem::path& folder, Record record = Record::None)
         : m_folder(folder)
     {
         WorkFolder(m_folder).createHidden();
+        if (record == Record::Written)
+            LibraryRecord{WorkFolder(m_folder).libraryFolder()};
         const FileDescriptor parent(
             ::open(m_folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!parent.valid() || ::syncfs(parent.get()) != 0)
@@ -305,14 +318,6 @@ private:
     std::filesystem::path m_folder;
 };
 
-// The library's record, as the window writes it in every run: opened on the
-// run's thread, places each work and commits the run's rows after the flush.
-enum class Record
-{
-    None,
-    Written,
-};
-
 void storeWorksInto(benchmark::State& state, Record record)
 {
     const BenchServer& bench = benchServer();
@@ -321,8 +326,8 @@ void storeWorksInto(benchmark::State& state, Record record)
     int iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto program =
-            std::make_unique<FreshProgramFolder>(bench.folder() / ("program" + std::to_string(iteration++)));
+        auto program = std::make_unique<FreshProgramFolder>(
+            bench.folder() / ("program" + std::to_string(iteration++)), record);
         StoreProgress observer;
         state.ResumeTiming();
 

@@ -28,7 +28,7 @@ namespace yomikura {
 //   text at the chosen path counts as the work's own and is adopted.
 //
 // Rows are held until runFlushed and then written in one transaction. The
-// ledger uses its record on the run's filing side only.
+// ledger uses its record on the run's thread only.
 class RecordLedger : public StoreLedger
 {
 public:

@@ -19,7 +19,7 @@ struct FilingPlan
 };
 
 // What a store run asks and tells the library's record. Every call comes on
-// the run's filing side, one work at a time, in the order of the works.
+// the run's thread, one work at a time, in the order of the works.
 class StoreLedger
 {
 public:

@@ -8,9 +8,9 @@
 
 namespace yomikura {
 
-// What a store run tells the window while it works. Every call comes on one
-// of the run's own threads (one at a time), so an implementation hands the
-// news over (atomics, a locked queue) and never touches a widget from here.
+// What a store run tells the window while it works. Every call comes on the
+// run's thread, never the window's, so an implementation hands the news over
+// (atomics, a locked queue) and never touches a widget from here.
 class StoreObserver
 {
 public:

@@ -2,17 +2,16 @@
 
 #include "catalogue/CatalogueColumns.h"
 #include "grid/AsciiText.h"
-#include "library/BoundedQueue.h"
 #include "library/LibraryFolder.h"
 #include "library/SafeName.h"
 #include "library/WorkDownloader.h"
 
 #include <chrono>
 #include <ctime>
+#include <deque>
 #include <exception>
-#include <mutex>
+#include <functional>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace yomikura {
@@ -20,9 +19,8 @@ namespace yomikura {
 namespace {
 
 // Downloads run ahead of the filing by at most this much of archives held in
-// memory, so a slow unpacking now and then does not hold up the transfers.
-// Work archives weigh some tens of kilobytes; a single larger one (up to the
-// transfer's size cap) is held alone.
+// memory. Work archives weigh some tens of kilobytes; a single larger one (up
+// to the transfer's size cap) is held alone.
 constexpr std::size_t kArchivesAheadBytes = 4 * 1024 * 1024;
 
 // A work as the downloading side hands it over: settled already (skipped,
@@ -42,7 +40,7 @@ FetchedWork settled(const MarkedWork& work, StoreOutcome outcome, std::string de
 // Everything of a work up to its archive in memory: the tests of the row,
 // its folders, the download.
 FetchedWork fetchWork(const MarkedWork& work, const LibraryFolder& library, Transport& transport,
-                      const TransferProgress& progress)
+                      const TransferProgress& progress, const std::function<bool()>& whileWaiting)
 {
     if (work.author.empty())
         return settled(work, StoreOutcome::Skipped);
@@ -62,7 +60,7 @@ FetchedWork fetchWork(const MarkedWork& work, const LibraryFolder& library, Tran
     if (!library.makeFolders(usual.parent_path(), error).valid())
         return settled(work, StoreOutcome::FolderFailed, std::move(error));
 
-    ArchiveDownload download = URL_ZIP_Down(transport, work.url, progress);
+    ArchiveDownload download = URL_ZIP_Down(transport, work.url, progress, whileWaiting);
     if (download.failure)
         return settled(work, download.failure->outcome, std::move(download.failure->detail));
     return {std::nullopt, std::move(usual), std::move(download.archive)};
@@ -114,91 +112,106 @@ private:
     std::filesystem::path m_keptFolder;
 };
 
-// Observer calls from both sides of a run, one at a time, so an observer
-// need not guard itself against the run.
-class SerialObserver : public StoreObserver
+// The works of a run in order, as the downloading hands them over, each
+// settled already or waiting with its archive to be unpacked and filed.
+class FilingQueue
 {
 public:
-    explicit SerialObserver(StoreObserver& observer)
-        : m_observer(observer)
+    FilingQueue(const std::vector<MarkedWork>& works, WorkDownloader& unpacker, FilingPlanner& planner,
+                StoreObserver& observer)
+        : m_works(works)
+        , m_unpacker(unpacker)
+        , m_planner(planner)
+        , m_observer(observer)
     {
+        m_outcomes.reserve(works.size());
     }
 
-    void workStarted(std::size_t index, std::size_t count) override
+    // Files what was handed over earlier while the archives held run over
+    // the budget, all but this one, then holds it.
+    void add(FetchedWork fetched)
     {
-        const std::lock_guard lock(m_mutex);
-        m_observer.workStarted(index, count);
+        m_heldBytes += fetched.archive.size();
+        m_waiting.push_back(std::move(fetched));
+        while (m_heldBytes > kArchivesAheadBytes && m_waiting.size() > 1)
+            fileNext();
     }
-    void transferProgress(std::uint64_t received, std::optional<std::uint64_t> total) override
+
+    // Settles the next work waiting; false when none is.
+    bool fileNext()
     {
-        const std::lock_guard lock(m_mutex);
-        m_observer.transferProgress(received, total);
+        if (m_waiting.empty())
+            return false;
+        FetchedWork fetched = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_heldBytes -= fetched.archive.size();
+        // Every work comes over once, in order.
+        const MarkedWork& work = m_works[m_outcomes.size()];
+        m_failed = true;
+        m_outcomes.push_back(fetched.settled ? std::move(*fetched.settled) : file(work, fetched));
+        m_observer.workFinished(m_outcomes.back());
+        m_failed = false;
+        return true;
     }
-    void workFinished(const WorkOutcome& outcome) override
+
+    // An exception left the filing of a work unfinished.
+    bool failed() const noexcept { return m_failed; }
+
+    void fileAll()
     {
-        const std::lock_guard lock(m_mutex);
-        m_observer.workFinished(outcome);
+        while (fileNext()) {
+        }
     }
+
+    std::vector<WorkOutcome> takeOutcomes() { return std::move(m_outcomes); }
 
 private:
+    WorkOutcome file(const MarkedWork& work, const FetchedWork& fetched)
+    {
+        const FilingTarget target = m_planner.plan(work, fetched.usual);
+        DownloadResult unpacked = m_unpacker.unpack(fetched.archive, target);
+        const bool inPlace =
+            unpacked.outcome == StoreOutcome::Stored || unpacked.outcome == StoreOutcome::AlreadyStored;
+        if (unpacked.outcome == StoreOutcome::Stored)
+            m_planner.filed(work, target.relativePath);
+        return {work, unpacked.outcome, std::move(unpacked.detail),
+                inPlace ? target.relativePath : std::filesystem::path()};
+    }
+
+    const std::vector<MarkedWork>& m_works;
+    WorkDownloader& m_unpacker;
+    FilingPlanner& m_planner;
     StoreObserver& m_observer;
-    std::mutex m_mutex;
+    std::deque<FetchedWork> m_waiting;
+    std::size_t m_heldBytes = 0;
+    std::vector<WorkOutcome> m_outcomes;
+    bool m_failed = false;
 };
 
-// The downloading side of a run: every work in order, each handed over as
-// soon as its archive is in. At the user's request, the transfer under way
-// stops at once and the rest is settled as cancelled; when the filing side
-// has given up, nothing more is fetched.
+// Every work in order, each handed to the filing as soon as its archive is
+// in; the filing goes on while a transfer waits on the network. At the
+// user's request, the transfer under way stops at once and the rest is
+// settled as cancelled.
 void fetchWorks(const std::vector<MarkedWork>& works, const LibraryFolder& library, Transport& transport,
-                StoreObserver& observer, std::stop_token userStop, std::stop_token filingFailed,
-                BoundedQueue<FetchedWork>& queue)
+                StoreObserver& observer, std::stop_token userStop, FilingQueue& filing)
 {
     const TransferProgress progress = [&](std::uint64_t received, std::optional<std::uint64_t> total) {
         observer.transferProgress(received, total);
-        return !userStop.stop_requested() && !filingFailed.stop_requested();
+        return !userStop.stop_requested();
     };
+    const std::function<bool()> whileWaiting = [&filing] { return filing.fileNext(); };
     bool cancelled = false;
-    for (std::size_t index = 0; index < works.size() && !filingFailed.stop_requested(); ++index) {
+    for (std::size_t index = 0; index < works.size(); ++index) {
         cancelled = cancelled || userStop.stop_requested();
-        FetchedWork fetched;
         if (cancelled) {
-            fetched = settled(works[index], StoreOutcome::Cancelled);
-        } else {
-            observer.workStarted(index, works.size());
-            fetched = fetchWork(works[index], library, transport, progress);
-            cancelled = fetched.settled && fetched.settled->outcome == StoreOutcome::Cancelled;
+            filing.add(settled(works[index], StoreOutcome::Cancelled));
+            continue;
         }
-        const std::size_t weight = fetched.archive.size();
-        if (!queue.give(std::move(fetched), weight, filingFailed))
-            return;
+        observer.workStarted(index, works.size());
+        FetchedWork fetched = fetchWork(works[index], library, transport, progress, whileWaiting);
+        cancelled = fetched.settled && fetched.settled->outcome == StoreOutcome::Cancelled;
+        filing.add(std::move(fetched));
     }
-}
-
-// The filing side: unpacks and files each work as it comes, in order.
-std::vector<WorkOutcome> fileWorks(const std::vector<MarkedWork>& works, WorkDownloader& unpacker,
-                                   FilingPlanner& planner, StoreObserver& observer,
-                                   BoundedQueue<FetchedWork>& queue)
-{
-    std::vector<WorkOutcome> outcomes;
-    outcomes.reserve(works.size());
-    while (std::optional<FetchedWork> fetched = queue.take()) {
-        if (fetched->settled) {
-            outcomes.push_back(std::move(*fetched->settled));
-        } else {
-            // Every work comes over once, in order.
-            const MarkedWork& work = works[outcomes.size()];
-            const FilingTarget target = planner.plan(work, fetched->usual);
-            DownloadResult unpacked = unpacker.unpack(fetched->archive, target);
-            const bool inPlace =
-                unpacked.outcome == StoreOutcome::Stored || unpacked.outcome == StoreOutcome::AlreadyStored;
-            outcomes.push_back({work, unpacked.outcome, std::move(unpacked.detail),
-                                inPlace ? target.relativePath : std::filesystem::path()});
-            if (unpacked.outcome == StoreOutcome::Stored)
-                planner.filed(work, target.relativePath);
-        }
-        observer.workFinished(outcomes.back());
-    }
-    return outcomes;
 }
 
 bool anyStored(const std::vector<WorkOutcome>& outcomes)
@@ -209,23 +222,6 @@ bool anyStored(const std::vector<WorkOutcome>& outcomes)
     }
     return false;
 }
-
-// Closes the queue on every way out of the downloading side, so the filing
-// side ends once it has filed what was handed over.
-class QueueCloser
-{
-public:
-    explicit QueueCloser(BoundedQueue<FetchedWork>& queue)
-        : m_queue(queue)
-    {
-    }
-    ~QueueCloser() { m_queue.close(); }
-    QueueCloser(const QueueCloser&) = delete;
-    QueueCloser& operator=(const QueueCloser&) = delete;
-
-private:
-    BoundedQueue<FetchedWork>& m_queue;
-};
 
 } // namespace
 
@@ -274,31 +270,20 @@ std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const 
                                     StoreLedger* ledger)
 {
     const LibraryFolder library(folders.programFolder());
-    SerialObserver serialObserver(observer);
-    BoundedQueue<FetchedWork> queue(kArchivesAheadBytes);
     WorkDownloader unpacker(library);
     FilingPlanner planner(ledger);
-    std::stop_source filingFailed;
-    std::vector<WorkOutcome> outcomes;
-    std::exception_ptr filingError;
-    {
-        // The filing thread keeps the caller's priority: lowered, it starved
-        // behind any busy process and held the whole run up.
-        const std::jthread filing([&] {
-            try {
-                outcomes = fileWorks(works, unpacker, planner, serialObserver, queue);
-            } catch (...) {
-                filingError = std::current_exception();
-                filingFailed.request_stop();
-            }
-        });
-        // Destroyed first: the filing side finishes what it has and ends,
-        // and is joined, on every way out of this block.
-        const QueueCloser closeQueue(queue);
-        fetchWorks(works, library, transport, serialObserver, stop, filingFailed.get_token(), queue);
+    FilingQueue filing(works, unpacker, planner, observer);
+    try {
+        fetchWorks(works, library, transport, observer, stop, filing);
+    } catch (...) {
+        // The works whose archives are in are still filed, unless the
+        // filing is what failed.
+        if (!filing.failed())
+            filing.fileAll();
+        throw;
     }
-    if (filingError)
-        std::rethrow_exception(filingError);
+    filing.fileAll();
+    std::vector<WorkOutcome> outcomes = filing.takeOutcomes();
     // Once for the whole run, never per file: the texts filed reach the disk
     // before the run reports its end, and only then may a record of them be
     // committed.

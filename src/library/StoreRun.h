@@ -53,11 +53,12 @@ std::filesystem::path usualPath(const MarkedWork& work);
 // The caller holds the library's LibraryLock for the whole run: the work
 // folder is shared by every copy of the program.
 //
-// Transfers are made one after the other over the one transport, each the
-// only transfer under way, on the calling thread (a worker, never the
-// window's). Unpacking and filing runs beside them, in order, on a thread of
-// the run's own at the caller's priority. The archives downloaded and not
-// yet filed are held in memory: a few megabytes of them at most, or a single
+// Everything runs on the calling thread (a worker, never the window's), at
+// its priority. Transfers are made one after the other over the one
+// transport, each the only transfer under way; the works whose archives are
+// in are unpacked and filed, in order, while a later transfer waits on the
+// network, and the rest at the end. The archives downloaded and not yet
+// filed are held in memory: a few megabytes of them at most, or a single
 // larger one.
 //
 // A text is never visible under its final name before it is whole, and the
@@ -69,10 +70,11 @@ std::filesystem::path usualPath(const MarkedWork& work);
 //
 // When stop is requested, the transfer under way is cancelled at once and it
 // and every work not yet attempted are Cancelled; a work whose archive is in
-// already is still filed. An exception on either side stops the other and
-// reaches the caller. The observer is called from both threads, never from
-// both at once: a work starts before it finishes, works start and finish in
-// order, and later works may start before an earlier one finishes.
+// already is still filed. An exception ends the run and reaches the caller;
+// one from a download only after the works whose archives are in are filed.
+// The observer is called on the calling thread: a work starts before it
+// finishes, works start and finish in order, and later works may start
+// before an earlier one finishes.
 std::vector<WorkOutcome> storeWorks(const std::vector<MarkedWork>& works, const WorkFolder& folders,
                                     Transport& transport, StoreObserver& observer, std::stop_token stop,
                                     StoreLedger* ledger = nullptr);

@@ -101,13 +101,15 @@ std::string transferDetail(const TransferResult& result)
 
 } // namespace
 
-ArchiveDownload URL_ZIP_Down(Transport& transport, const std::string& url, const TransferProgress& progress)
+ArchiveDownload URL_ZIP_Down(Transport& transport, const std::string& url, const TransferProgress& progress,
+                             const std::function<bool()>& whileWaiting)
 {
     if (!transport.tlsAvailable())
         return {DownloadResult{kTlsUnavailable, StoreOutcome::TlsFailed, "TLS cannot be initialised"}, {}};
 
     TransferRequest request;
     request.url = url;
+    request.whileWaiting = whileWaiting;
     TransferResult transfer = transport.get(request, progress);
     if (!transfer.ok()) {
         const StoreOutcome outcome = transfer.status == TransferStatus::Cancelled

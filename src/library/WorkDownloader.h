@@ -7,6 +7,7 @@
 #include "net/ZipExtractor.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,14 +54,16 @@ struct FilingTarget
 
 // The download step of the store command: TLS is tested first on every call,
 // and nothing is requested without it; then the work's archive is
-// downloaded into memory, which the request's size cap bounds.
+// downloaded into memory, which the request's size cap bounds. whileWaiting
+// is done while the transfer waits on the network (see TransferRequest).
 ArchiveDownload URL_ZIP_Down(Transport& transport, const std::string& url,
-                             const TransferProgress& progress = {});
+                             const TransferProgress& progress = {},
+                             const std::function<bool()>& whileWaiting = {});
 
 // Unpacks downloaded archives in the work folder and files each work's text
 // in the library. The archive itself stays in memory: it never lies in the
 // work folder among the files it holds. It touches no transport, so a store
-// run unpacks one work while the next one downloads.
+// run unpacks one work while the next one's transfer waits on the network.
 //
 // The work folder is scratch space. It is emptied before the first unpacking
 // and after every one, whatever happened (and again before the next one when

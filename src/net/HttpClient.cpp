@@ -339,11 +339,77 @@ private:
     CURL* m_curl;
 };
 
+// How long a transfer sleeps at most before its progress callback runs
+// again, as in curl_easy_perform: the stall limit is checked there.
+constexpr int kPollMs = 1000;
+
+// The easy handle's time in the multi handle, for one transfer.
+class MultiMembership
+{
+public:
+    MultiMembership(CURLM* multi, CURL* curl)
+        : m_multi(multi)
+        , m_curl(curl)
+        , m_added(curl_multi_add_handle(multi, curl) == CURLM_OK)
+    {
+    }
+    ~MultiMembership()
+    {
+        if (m_added)
+            curl_multi_remove_handle(m_multi, m_curl);
+    }
+    MultiMembership(const MultiMembership&) = delete;
+    MultiMembership& operator=(const MultiMembership&) = delete;
+
+    bool added() const noexcept { return m_added; }
+
+private:
+    CURLM* m_multi;
+    CURL* m_curl;
+    bool m_added;
+};
+
+CURLcode easyCodeOf(CURLMcode code)
+{
+    return code == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+}
+
+// The loop of curl_easy_perform, with the caller's work in place of its
+// sleep for as long as there is any.
+CURLcode perform(CURLM* multi, CURL* curl, const std::function<bool()>& whileWaiting)
+{
+    const MultiMembership membership(multi, curl);
+    if (!membership.added())
+        return CURLE_FAILED_INIT;
+    for (;;) {
+        int running = 0;
+        if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK)
+            return easyCodeOf(code);
+        if (running == 0)
+            break;
+        if (whileWaiting && whileWaiting())
+            continue;
+        if (const CURLMcode code = curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr); code != CURLM_OK)
+            return easyCodeOf(code);
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            return message->data.result;
+    }
+    return CURLE_FAILED_INIT;
+}
+
 } // namespace
 
 void HttpClient::CurlDeleter::operator()(void* curl) const noexcept
 {
     curl_easy_cleanup(curl);
+}
+
+void HttpClient::MultiDeleter::operator()(void* multi) const noexcept
+{
+    curl_multi_cleanup(multi);
 }
 
 HttpClient::HttpClient()
@@ -355,8 +421,9 @@ HttpClient::HttpClient()
 HttpClient::HttpClient(std::filesystem::path caFile)
 {
     initialiseLibcurl();
+    m_multi.reset(curl_multi_init());
     m_curl.reset(curl_easy_init());
-    if (!m_curl)
+    if (!m_multi || !m_curl)
         throw std::runtime_error("libcurl: cannot create a transfer handle");
     if (!caFile.empty())
         m_caFile = std::move(caFile);
@@ -389,7 +456,7 @@ TransferResult HttpClient::get(const TransferRequest& request, const TransferPro
     if (const CURLcode refused = configure(curl, state, m_caFile, errorText); refused != CURLE_OK)
         return failure(TransferStatus::Broken, std::string("libcurl: ") + curl_easy_strerror(refused));
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = perform(m_multi.get(), curl, request.whileWaiting);
     if (state.callbackException)
         std::rethrow_exception(state.callbackException);
     long opened = 0;

@@ -8,9 +8,15 @@
 
 namespace yomikura {
 
-// The Transport over libcurl. One easy handle lives as long as the object
-// and serves every get(), so successive downloads from one host share one
-// connection and one TLS handshake. Not for use by two threads at once.
+// The Transport over libcurl. One easy handle and one multi handle live as
+// long as the object and serve every get(), so successive downloads from one
+// host share one connection and one TLS handshake. Not for use by two
+// threads at once.
+//
+// Each get() drives its transfer through the multi handle, as
+// curl_easy_perform would, and does the request's whileWaiting work in the
+// moments it would otherwise sleep: a store run files one work while the
+// next one's bytes are on their way.
 //
 // Each get() sends a GET with the one User-Agent header and nothing else of
 // ours (no cookie, credential or proxy, environment proxies ignored), follows
@@ -55,7 +61,13 @@ private:
     {
         void operator()(void* curl) const noexcept;
     };
+    struct MultiDeleter
+    {
+        void operator()(void* multi) const noexcept;
+    };
 
+    // Holds the easy handle only during a get(); destroyed last.
+    std::unique_ptr<void, MultiDeleter> m_multi;
     std::unique_ptr<void, CurlDeleter> m_curl;
     std::optional<std::filesystem::path> m_caFile;
     long m_connectionsOpened = 0;

@@ -28,6 +28,12 @@ struct TransferRequest
     std::chrono::milliseconds stallLimit = kDefaultStallLimit;
     // A body larger than this fails, whether announced or received.
     std::uint64_t sizeCap = kDefaultSizeCap;
+    // The caller's own work, done on the transferring thread while the
+    // transfer waits on the network: each call does one short piece and
+    // says whether it did any. Once it has none, the transfer sleeps until
+    // the network wakes it. An exception leaves the transfer unfinished and
+    // reaches the caller of get().
+    std::function<bool()> whileWaiting;
 };
 
 enum class TransferStatus

@@ -3,6 +3,7 @@
 #include "net/Transfer.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,9 @@ public:
     std::vector<yomikura::TransferRequest> requests;
     // How many transfers a progress callback cancelled.
     int cancelledByProgress = 0;
+    // Turns given to the requests' whileWaiting work, and those it used.
+    int whileWaitingTurns = 0;
+    int workDoneWhileWaiting = 0;
 
     bool tlsAvailable() const override { return tls; }
 
@@ -60,6 +64,9 @@ public:
         const std::uint64_t total = response.body.size();
         std::uint64_t sent = 0;
         for (int piece = 1; piece <= response.pieces; ++piece) {
+            // The caller's work gets one turn while each piece is on its way.
+            if (request.whileWaiting)
+                workDoneWhileWaiting += giveTurn(request.whileWaiting);
             const std::uint64_t end =
                 total * static_cast<std::uint64_t>(piece) / static_cast<std::uint64_t>(response.pieces);
             if (!inMemory) {
@@ -83,6 +90,12 @@ public:
 
 private:
     static constexpr int kHangTicks = 1000;
+
+    int giveTurn(const std::function<bool()>& work)
+    {
+        ++whileWaitingTurns;
+        return work() ? 1 : 0;
+    }
 
     static yomikura::TransferResult answer(yomikura::TransferStatus status, long httpCode,
                                            std::uint64_t bytes, std::string error, std::string body = {})

@@ -258,6 +258,22 @@ TEST_F(StoreRun, WorksAreFetchedInRowOrderWithProgressBeforeEach)
     EXPECT_EQ(contents(library() / "作者" / "作品5.txt"), "text 5");
 }
 
+// Filing costs the run no time of its own: each work is unpacked and filed
+// while the next one's transfer waits on the network, on the run's thread.
+TEST_F(StoreRun, EachWorkIsFiledWhileTheNextOneDownloads)
+{
+    for (int row = 1; row <= 3; ++row)
+        serveText(row, "text " + std::to_string(row));
+
+    run({work(1, "A", "一"), work(2, "A", "二"), work(3, "A", "三")});
+
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"start 0/3", "start 1/3", "finish 1 Stored",
+                                                         "start 2/3", "finish 2 Stored", "finish 3 Stored"}));
+    EXPECT_EQ(transport.workDoneWhileWaiting, 2);
+    EXPECT_EQ(contents(library() / "A" / "三.txt"), "text 3");
+    EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
 TEST_F(StoreRun, TransferProgressReachesTheObserver)
 {
     transport.responses[urlOf(1)] = FakeResponse{zipOf({{"w.txt", mikan()}}), TransferStatus::Ok, 200, 3};
@@ -504,7 +520,8 @@ public:
 };
 
 // A lowered filing thread starved behind busy processes and held the whole
-// run up; both sides run at the priority of the thread that starts the run.
+// run up; downloads and filing run at the priority of the thread that
+// starts the run.
 TEST_F(StoreRun, FilingAndDownloadsKeepTheCallersPriority)
 {
     serveText(1, "first");

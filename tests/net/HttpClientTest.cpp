@@ -839,6 +839,47 @@ TEST_F(HttpClientTest, ExceptionFromProgressReachesTheCaller)
         std::logic_error);
 }
 
+// ---- The caller's work while a transfer waits ---------------------------
+
+// Four bytes a tenth of a second apart: the caller's three pieces of work
+// are all done before the transfer ends, and once there are none left the
+// transfer sleeps until the network wakes it instead of asking again and
+// again.
+TEST_F(HttpClientTest, TheCallersWorkIsDoneWhileTheTransferWaits)
+{
+    TransferRequest slow = request(server().url("/slow-zeros?bytes=4&interval=100"));
+    int piecesLeft = 3;
+    int asked = 0;
+    slow.whileWaiting = [&] {
+        ++asked;
+        if (piecesLeft == 0)
+            return false;
+        --piecesLeft;
+        return true;
+    };
+
+    const TransferResult result = client.get(slow);
+
+    EXPECT_EQ(result.status, TransferStatus::Ok) << result.error;
+    EXPECT_EQ(readFile(target), std::string(4, '\0'));
+    EXPECT_EQ(piecesLeft, 0);
+    EXPECT_LT(asked, 200);
+}
+
+// The transfer is left unfinished and the exception reaches the caller; the
+// client is whole for the next transfer.
+TEST_F(HttpClientTest, AnExceptionFromTheCallersWorkReachesTheCallerAndTheClientGoesOn)
+{
+    TransferRequest failing = request(server().url("/slow-zeros?bytes=4&interval=100"));
+    failing.whileWaiting = []() -> bool { throw std::logic_error("the work failed"); };
+
+    EXPECT_THROW(client.get(failing), std::logic_error);
+
+    const TransferResult next = get(server().url("/big?bytes=1000"));
+    EXPECT_EQ(next.status, TransferStatus::Ok) << next.error;
+    EXPECT_EQ(readFile(target), std::string(1000, '\0'));
+}
+
 // ---- The target file -----------------------------------------------------
 
 struct TargetCase
