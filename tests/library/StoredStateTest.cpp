@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 using namespace yomikura;
@@ -182,7 +181,7 @@ TEST(StoredStates, ASnapshotMovedElsewhereStillAnswers)
 
 // The check as the reader met it: 岸田国士's 序 stored, and a search that also
 // lists another author's 序 and other works.
-TEST(ExactCheck, KeepsOtherAuthorsWorksThatShareATitleWhichTheNameOnlyCheckRemoved)
+TEST(ExactCheck, KeepsOtherAuthorsWorksThatShareATitle)
 {
     const std::vector<CatalogueRow> rows = {
         kOtherJo,                                             // 1: another author's 序
@@ -203,13 +202,6 @@ TEST(ExactCheck, KeepsOtherAuthorsWorksThatShareATitleWhichTheNameOnlyCheckRemov
     EXPECT_EQ(exact.cell(CatalogueColumn::No, 3), "000012");
     // Row 2 went; rows 4 and 5 moved up to 2 and 3 with their marks.
     EXPECT_EQ(marks, (std::set<int>{1, 2, 3}));
-
-    // The name-only check removes both 序 and both 紙風船.
-    StringGrid nameOnly = gridOf(rows, kResultColumnCount);
-    std::set<int> unused;
-    EXPECT_EQ(
-        removeStoredWorks(nameOnly, std::unordered_set<std::string>{"序.txt", "紙風船.txt"}, unused).removed,
-        4);
 }
 
 TEST(ExactCheck, ARevisedWorkIsStoredAMissingTextIsNot)
@@ -235,7 +227,7 @@ private:
     TempFolder m_folder;
 };
 
-TEST_F(LibraryTextsTest, TextsInAuthorFoldersNotTheProgramsOwnEntriesNorLinks)
+TEST_F(LibraryTextsTest, TextsInAuthorFoldersNotTheProgramsOwnEntriesNorLinksToFiles)
 {
     writeText(library() / "作者" / "作品.txt", "a");
     writeText(library() / "作者" / "作品" / "副題.txt", "b");
@@ -244,12 +236,55 @@ TEST_F(LibraryTextsTest, TextsInAuthorFoldersNotTheProgramsOwnEntriesNorLinks)
     writeText(library() / ".keep" / "作者" / "古い.txt", "e");
     writeText(library() / ".yomikura.sqlite3", "f");
     writeText(library() / "直下.txt", "g");
-    writeText(outside() / "外" / "外.txt", "h");
-    fs::create_directory_symlink(outside() / "外", library() / "作者" / "link");
-    fs::create_symlink(outside() / "外" / "外.txt", library() / "作者" / "linked.txt");
+    writeText(outside() / "外.txt", "h");
+    fs::create_symlink(outside() / "外.txt", library() / "作者" / "linked.txt");
+    fs::create_symlink(outside() / "missing.txt", library() / "作者" / "dangling.txt");
+    fs::create_directory_symlink(outside(), library() / "temp" / "link");
     fs::create_directories(library() / "作者" / "空.txt");
 
     EXPECT_EQ(libraryTexts(library()), (TextSet{"作者/作品.txt", "作者/作品/副題.txt", "作者/.隠し.txt"}));
+}
+
+// The store command writes through an author or title folder that links
+// elsewhere (a reader may keep an author on another disk), so the walk
+// looks through it; a second link to a folder walked already, or a link
+// back up the tree, is not walked again.
+TEST_F(LibraryTextsTest, LinksToFoldersAreLookedThroughEachFolderOnce)
+{
+    writeText(outside() / "芥川" / "蜜柑.txt", "a");
+    writeText(outside() / "明暗" / "上.txt", "b");
+    writeText(library() / "夏目" / "こころ.txt", "c");
+    fs::create_directory_symlink(outside() / "芥川", library() / "芥川");
+    fs::create_directory_symlink(outside() / "芥川", library() / "芥川の二つ目");
+    fs::create_directory_symlink(outside() / "明暗", library() / "夏目" / "明暗");
+    fs::create_directory_symlink(library(), library() / "夏目" / "上へ");
+    fs::create_directory_symlink(outside() / "missing", library() / "夏目" / "行き先なし");
+
+    const TextSet texts = libraryTexts(library());
+
+    EXPECT_TRUE(texts.contains("夏目/こころ.txt"));
+    EXPECT_TRUE(texts.contains("夏目/明暗/上.txt"));
+    EXPECT_EQ(texts.contains("芥川/蜜柑.txt") + texts.contains("芥川の二つ目/蜜柑.txt"), 1);
+    for (const std::string& path : texts)
+        EXPECT_FALSE(path.starts_with("夏目/上へ/")) << path;
+    EXPECT_EQ(texts.size(), 3u);
+}
+
+// 格納済み照合 finds a work stored through an author folder that links to
+// another disk, as the store command filed it.
+TEST_F(LibraryTextsTest, AWorkStoredThroughALinkedAuthorFolderIsStored)
+{
+    const CatalogueRow stored{"000010", "岸田国士", "紙風船", {}, "u10", "d"};
+    const CatalogueRow notStored{"000011", "岸田国士", "チロルの秋", {}, "u11", "d"};
+    writeText(outside() / "岸田国士" / "紙風船.txt", "text");
+    fs::create_directories(library());
+    fs::create_directory_symlink(outside() / "岸田国士", library() / "岸田国士");
+    const LibrarySnapshot snapshot(library(), {}, libraryTexts(library()));
+
+    StringGrid grid = gridOf({stored, notStored}, kResultColumnCount);
+    std::set<int> marks;
+    EXPECT_EQ(removeStoredWorks(grid, snapshot, marks).removed, 1);
+    EXPECT_EQ(grid.cell(CatalogueColumn::No, 1), "000011");
 }
 
 TEST_F(LibraryTextsTest, AMissingLibraryHoldsNothing)
