@@ -1,9 +1,9 @@
 // Speed of the stored-works check: 2,000 result rows against a library of
-// 20,000 stored files, next to the floor that no check can beat, one plain
-// recursive walk of the same tree. The check should stay within twice the
-// floor: one walk, then a look-up per row. The same holds for the exact
-// check against the library's record, and for the stored state of a whole
-// catalogue of 25,000 rows against 20,000 recorded works.
+// 20,000 stored files and its record, next to the floor that no check can
+// beat, one plain recursive walk of the same tree. The check should stay
+// within twice the floor: one walk, then a look-up per row. The same holds
+// for the stored state of a whole catalogue of 25,000 rows against 20,000
+// recorded works.
 
 #include "catalogue/CatalogueColumns.h"
 #include "grid/StringGrid.h"
@@ -11,7 +11,6 @@
 #include "library/LibrarySnapshot.h"
 #include "library/SafeName.h"
 #include "library/StoredState.h"
-#include "library/StoredWorks.h"
 #include "library/WorkFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -128,49 +127,6 @@ const StoredLibrary& storedLibrary()
     static const StoredLibrary library;
     return library;
 }
-
-// Rows of works spread over the library: every other row is stored, half of
-// them with a subtitle; the rest are works the library does not hold.
-StringGrid resultRows()
-{
-    StringGrid grid(kResultColumnCount, kResultRows + 1);
-    writeCaptions(grid);
-    for (int row = 1; row <= kResultRows; ++row) {
-        const int author = (row * 7) % kAuthors;
-        const bool stored = row % 2 == 0;
-        const bool withSubtitle = row % 4 == 0;
-        grid.setCell(CatalogueColumn::No, row, std::to_string(row));
-        grid.setCell(CatalogueColumn::Author, row, authorName(author));
-        grid.setCell(CatalogueColumn::Title, row,
-                     titleName(author, withSubtitle ? 0 : 1 + row % kTitlesPerAuthor));
-        if (withSubtitle)
-            grid.setCell(CatalogueColumn::Subtitle, row, subtitleName(author, row % kSubtitlesPerAuthor));
-        if (!stored)
-            grid.setCell(CatalogueColumn::Title, row, "未格納" + std::to_string(row));
-        grid.setCell(CatalogueColumn::Url, row,
-                     "https://www.aozora.gr.jp/cards/" + std::to_string(row) + ".zip");
-    }
-    return grid;
-}
-
-void BM_StoredCheck(benchmark::State& state)
-{
-    const std::filesystem::path library = storedLibrary().libraryFolder();
-    const StringGrid rows = resultRows();
-    int removed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        StringGrid result = rows;
-        std::set<int> marks{1, 2, 3, 500, 1000, 1999, 2000};
-        state.ResumeTiming();
-        removed = removeStoredWorks(result, SearchFiles(library), marks).removed;
-        benchmark::DoNotOptimize(result);
-    }
-    if (removed != kResultRows / 2)
-        state.SkipWithError("the check removed the wrong number of rows");
-    state.counters["removed"] = removed;
-}
-BENCHMARK(BM_StoredCheck)->Unit(benchmark::kMillisecond);
 
 // The catalogue: every recorded work, each catalogue row as the record
 // knows it, in the library's order, then 5,000 works not stored.
