@@ -127,8 +127,9 @@ public:
         m_outcomes.reserve(works.size());
     }
 
-    // Files what was handed over earlier while the archives held run over
-    // the budget, all but this one, then holds it.
+    // Holds the work for filing. While the archives held weigh more than
+    // the budget, the earlier ones are filed at once; a single heavier
+    // archive is held alone.
     void add(FetchedWork fetched)
     {
         m_heldBytes += fetched.archive.size();

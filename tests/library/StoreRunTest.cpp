@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <stop_token>
@@ -272,6 +273,29 @@ TEST_F(StoreRun, EachWorkIsFiledWhileTheNextOneDownloads)
     EXPECT_EQ(transport.workDoneWhileWaiting, 2);
     EXPECT_EQ(contents(library() / "A" / "三.txt"), "text 3");
     EXPECT_EQ(leftInWorkFolder(), std::vector<std::string>{});
+}
+
+// Without a moment's wait on the network, downloaded archives pile up in
+// memory only up to a few megabytes: past that the earlier ones are filed
+// before the next download.
+TEST_F(StoreRun, ArchivesWaitingToBeFiledStayWithinAFewMegabytes)
+{
+    std::mt19937 random(7);
+    for (int row = 1; row <= 3; ++row) {
+        std::string text(3 * 1024 * 1024, '\0');
+        for (char& byte : text)
+            byte = static_cast<char>(random());
+        FakeResponse response{zipOf({{"w.txt", text}})};
+        response.pieces = 0;
+        transport.responses[urlOf(row)] = response;
+    }
+
+    run({work(1, "A", "一"), work(2, "A", "二"), work(3, "A", "三")});
+
+    EXPECT_EQ(transport.whileWaitingTurns, 0);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"start 0/3", "start 1/3", "finish 1 Stored",
+                                                         "start 2/3", "finish 2 Stored", "finish 3 Stored"}));
+    EXPECT_EQ(fs::file_size(library() / "A" / "三.txt"), 3u * 1024 * 1024);
 }
 
 TEST_F(StoreRun, TransferProgressReachesTheObserver)
