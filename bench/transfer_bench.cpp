@@ -373,7 +373,10 @@ void makeWorkFolders(const LibraryFolder& library, const std::vector<MarkedWork>
     }
 }
 
-void BM_FileWorks(benchmark::State& state)
+// Each iteration files all the works in a fresh library with every work's
+// folder made already; fileAll says what went wrong, if anything did.
+template<typename FileAll>
+void fileIntoFreshLibraries(benchmark::State& state, const std::string& name, FileAll fileAll)
 {
     const BenchServer& bench = benchServer();
     const std::vector<MarkedWork> works = markedWorks(bench.urls());
@@ -381,19 +384,14 @@ void BM_FileWorks(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto program =
-            std::make_unique<FreshProgramFolder>(bench.folder() / ("filed" + std::to_string(iteration++)));
+            std::make_unique<FreshProgramFolder>(bench.folder() / (name + std::to_string(iteration++)));
         const LibraryFolder library(program->folders().programFolder());
         makeWorkFolders(library, works);
         state.ResumeTiming();
 
-        WorkDownloader unpacker(library);
-        for (std::size_t i = 0; i < works.size(); ++i) {
-            const DownloadResult filed =
-                unpacker.unpack(bench.archives()[i], FilingTarget{usualPath(works[i])});
-            if (filed.outcome != StoreOutcome::Stored) {
-                state.SkipWithError(("not stored: " + works[i].title + ": " + filed.detail).c_str());
-                return;
-            }
+        if (const std::string error = fileAll(library, works); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
         }
 
         state.PauseTiming();
@@ -403,42 +401,42 @@ void BM_FileWorks(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWorks);
 }
 
+void BM_FileWorks(benchmark::State& state)
+{
+    fileIntoFreshLibraries(
+        state, "filed", [](const LibraryFolder& library, const std::vector<MarkedWork>& works) {
+            WorkDownloader unpacker(library);
+            for (std::size_t i = 0; i < works.size(); ++i) {
+                const DownloadResult filed =
+                    unpacker.unpack(benchServer().archives()[i], FilingTarget{usualPath(works[i])});
+                if (filed.outcome != StoreOutcome::Stored)
+                    return "not stored: " + works[i].title + ": " + filed.detail;
+            }
+            return std::string();
+        });
+}
+
 // Each text written whole to a new file in the work folder and renamed to
 // the work's place: what filing a work cannot do without.
 void BM_FileFloor(benchmark::State& state)
 {
-    const BenchServer& bench = benchServer();
-    const std::vector<MarkedWork> works = markedWorks(bench.urls());
-    int iteration = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto program =
-            std::make_unique<FreshProgramFolder>(bench.folder() / ("floor" + std::to_string(iteration++)));
-        const LibraryFolder library(program->folders().programFolder());
-        makeWorkFolders(library, works);
-        std::string error;
-        const FileDescriptor workFolder = library.openWorkFolder(error);
-        state.ResumeTiming();
-
-        for (std::size_t i = 0; i < works.size(); ++i) {
-            const std::string& text = bench.texts()[i];
-            FileDescriptor file(
-                ::openat(workFolder.get(), "work.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            const bool written = file.valid() && ::write(file.get(), text.data(), text.size()) ==
-                                                     static_cast<ssize_t>(text.size());
-            if (!written || !file.close() ||
-                ::renameat2(workFolder.get(), "work.txt", library.descriptor(), usualPath(works[i]).c_str(),
-                            RENAME_NOREPLACE) != 0) {
-                state.SkipWithError("cannot write a text");
-                return;
+    fileIntoFreshLibraries(
+        state, "floor", [](const LibraryFolder& library, const std::vector<MarkedWork>& works) {
+            std::string error;
+            const FileDescriptor workFolder = library.openWorkFolder(error);
+            for (std::size_t i = 0; i < works.size(); ++i) {
+                const std::string& text = benchServer().texts()[i];
+                FileDescriptor file(
+                    ::openat(workFolder.get(), "work.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+                const bool written = file.valid() && ::write(file.get(), text.data(), text.size()) ==
+                                                         static_cast<ssize_t>(text.size());
+                if (!written || !file.close() ||
+                    ::renameat2(workFolder.get(), "work.txt", library.descriptor(),
+                                usualPath(works[i]).c_str(), RENAME_NOREPLACE) != 0)
+                    return std::string("cannot write a text");
             }
-        }
-
-        state.PauseTiming();
-        program.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kWorks);
+            return std::string();
+        });
 }
 
 void BM_StoreWorks(benchmark::State& state)
