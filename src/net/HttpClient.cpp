@@ -323,7 +323,8 @@ void closeTarget(File file, const std::filesystem::path& target, TransferResult&
 }
 
 // Leaves the handle without pointers into a finished get()'s stack, while
-// its connection cache, DNS cache and TLS sessions stay for the next one.
+// the connections the multi handle keeps, the DNS cache and the TLS sessions
+// stay for the next one.
 class HandleReset
 {
 public:
