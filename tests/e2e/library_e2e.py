@@ -158,18 +158,19 @@ class LibraryTest(WindowTest):
 
             closed_at = time.monotonic()
             x_window.close(WINDOW_CAPTION, program.process.pid)
-            try:
-                program.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                # Now and then the first request never reaches the window
-                # (its close handler is not called at all); a reader would
-                # press the button again, and so does the test. A window
-                # already gone is a process already on its way out.
+            # Now and then, on a loaded machine, a request never reaches the
+            # window (its close handler is not called at all); a reader
+            # would press the button again, and so does the test, every two
+            # seconds. A window already gone is a process on its way out.
+            while program.process.poll() is None and time.monotonic() - closed_at < 10:
                 try:
-                    x_window.close(WINDOW_CAPTION, program.process.pid)
-                except AssertionError:
-                    pass
-            program.process.wait(timeout=10)
+                    program.process.wait(timeout=2)
+                except subprocess.TimeoutExpired:
+                    try:
+                        x_window.close(WINDOW_CAPTION, program.process.pid)
+                    except AssertionError:
+                        pass
+            program.process.wait(timeout=1)
             self.assertLess(time.monotonic() - closed_at, 10)
             self.assertEqual(program.process.returncode, 0)
             # Nothing half-written stands under a work's name.
