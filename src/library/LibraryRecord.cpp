@@ -1,12 +1,11 @@
 #include "library/LibraryRecord.h"
 
+#include "library/RecordClock.h"
 #include "library/SqliteError.h"
 #include "library/SqliteTransaction.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <string>
@@ -85,16 +84,6 @@ void prepareSchema(SqliteDatabase& database, bool onDisk)
     migrate(database);
 }
 
-std::string localStamp()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::array<char, 32> text{};
-    std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
-    return text.data();
-}
-
 bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
@@ -105,7 +94,7 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 // Whatever lies there (a link too) is renamed itself, never followed.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file)
 {
-    const std::string base = file.string() + ".damaged-" + localStamp();
+    const std::string base = file.string() + ".damaged-" + localStampNow();
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (!renameWithoutReplacing(file, aside)) {

@@ -8,4 +8,8 @@ namespace yomikura {
 // library carried across time zones keeps an order that sorts as text.
 std::string utcNow();
 
+// The local time now as it dates what the program puts aside in the library
+// (an older text, a damaged record): 20261216-143000, which sorts as text.
+std::string localStampNow();
+
 } // namespace yomikura

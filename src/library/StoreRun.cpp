@@ -3,11 +3,10 @@
 #include "catalogue/CatalogueColumns.h"
 #include "grid/AsciiText.h"
 #include "library/LibraryFolder.h"
+#include "library/RecordClock.h"
 #include "library/SafeName.h"
 #include "library/WorkDownloader.h"
 
-#include <chrono>
-#include <ctime>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -70,12 +69,7 @@ FetchedWork fetchWork(const MarkedWork& work, const LibraryFolder& library, Tran
 // run started: .旧版/20261216-143000/作者/作品.txt.
 std::filesystem::path keptFolderOfRun()
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::filesystem::path(std::string(LibraryFolder::kKeptFolderName)) / stamp;
+    return std::filesystem::path(std::string(LibraryFolder::kKeptFolderName)) / localStampNow();
 }
 
 // Where the filing side puts a work's text: where the names say, or where
