@@ -13,7 +13,6 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 import pyatspi
@@ -156,22 +155,11 @@ class LibraryTest(WindowTest):
             self.choose_in_results_menu(results, "書庫格納")
             wait_for("the run to start", lambda: bar.queryValue().currentValue >= 1)
 
-            closed_at = time.monotonic()
             x_window.close(WINDOW_CAPTION, program.process.pid)
-            # Now and then, on a loaded machine, a request never reaches the
-            # window (its close handler is not called at all); a reader
-            # would press the button again, and so does the test, every two
-            # seconds. A window already gone is a process on its way out.
-            while program.process.poll() is None and time.monotonic() - closed_at < 10:
-                try:
-                    program.process.wait(timeout=2)
-                except subprocess.TimeoutExpired:
-                    try:
-                        x_window.close(WINDOW_CAPTION, program.process.pid)
-                    except AssertionError:
-                        pass
-            program.process.wait(timeout=1)
-            self.assertLess(time.monotonic() - closed_at, 10)
+            try:
+                program.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.fail("the program still runs 10 s after its window was asked to close")
             self.assertEqual(program.process.returncode, 0)
             # Nothing half-written stands under a work's name.
             self.assertEqual(program.stored_works(), set())

@@ -31,7 +31,10 @@ def close(title, pid):
             message = event.ClientMessage(window=window, client_type=protocols,
                                           data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(message, event_mask=X.NoEventMask)
-            connection.flush()
+            # A round trip, not a mere flush: an X server that sees this
+            # connection hang up before it has read the request drops the
+            # request with the connection, which a busy server often does.
+            connection.sync()
             return
         raise AssertionError(f"no shown window {title!r} of process {pid}")
     finally:
