@@ -84,6 +84,17 @@ bool isPlainComponent(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+bool isPlainPath(const std::filesystem::path& relative)
+{
+    if (relative.empty())
+        return false;
+    for (const std::filesystem::path& part : relative) {
+        if (!isPlainComponent(part.string()))
+            return false;
+    }
+    return true;
+}
+
 // Deletes the temporary files of whole-file copies below the folder, which
 // only a killed run leaves. Folders are opened without following links.
 bool removePartialsBelow(int folder)
@@ -216,6 +227,13 @@ FileDescriptor LibraryFolder::makeFolders(const std::filesystem::path& relative,
 MoveResult LibraryFolder::fileText(int fromDir, const std::string& fromName,
                                    const std::filesystem::path& relative) const
 {
+    // The work's folders nearly always stand already: the download made
+    // them. A rename by the path walks folder links as makeFolders does and
+    // spares opening them; whatever stops it (a folder missing, another file
+    // system, a name taken) takes the long way, which tells what it was.
+    if (isOpen() && isPlainPath(relative) &&
+        ::renameat2(fromDir, fromName.c_str(), descriptor(), relative.c_str(), RENAME_NOREPLACE) == 0)
+        return {MoveStatus::Moved, {}};
     std::string error;
     const FileDescriptor folder = makeFolders(relative.parent_path(), error);
     if (!folder.valid())

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace yomikura;
 
@@ -175,6 +176,55 @@ TEST_F(LibraryFolderTest, AnAuthorFolderLinkedElsewhereIsWrittenThrough)
     EXPECT_EQ(moved.status, MoveStatus::Moved) << moved.error;
     EXPECT_EQ(contents(outside() / "作品.txt"), "text");
     EXPECT_TRUE(fs::is_symlink(library() / "作者"));
+}
+
+// Filing where the folders stand, where they are missing, and where the way
+// is blocked: the text lands only where the path says, whole, and a text
+// already there is never replaced.
+TEST_F(LibraryFolderTest, FilingMakesMissingFoldersAndNeverReplacesOrLeavesTheLibrary)
+{
+    struct Case
+    {
+        const char* what;
+        fs::path relative;
+        MoveStatus status;
+        std::optional<fs::path> landsAt; // below the library
+    };
+    const std::vector<Case> cases = {
+        {"the author's folder stands", fs::path("作者") / "作品.txt", MoveStatus::Moved,
+         fs::path("作者") / "作品.txt"},
+        {"no folder yet", fs::path("新作者") / "作品.txt", MoveStatus::Moved,
+         fs::path("新作者") / "作品.txt"},
+        {"the title's folder missing below the author's", fs::path("作者") / "題" / "副題.txt",
+         MoveStatus::Moved, fs::path("作者") / "題" / "副題.txt"},
+        {"the name taken", fs::path("作者") / "既存.txt", MoveStatus::TargetExists, std::nullopt},
+        {"a file where the author's folder would be", fs::path("ファイル") / "作品.txt", MoveStatus::Failed,
+         std::nullopt},
+        {"a path that climbs out", fs::path("..") / ".." / "elsewhere" / "作品.txt", MoveStatus::Failed,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(library());
+        fs::create_directories(library() / "作者");
+        write(library() / "作者" / "既存.txt", "stored before");
+        write(library() / "ファイル", "a file");
+        const LibraryFolder folder(program());
+        const FileDescriptor work = unpacked(folder, "w.txt", "the new text");
+
+        const MoveResult moved = folder.fileText(work.get(), "w.txt", c.relative);
+
+        EXPECT_EQ(moved.status, c.status) << moved.error;
+        if (c.landsAt) {
+            EXPECT_EQ(contents(library() / *c.landsAt), "the new text");
+            EXPECT_FALSE(fs::exists(workFolder() / "w.txt"));
+        } else {
+            EXPECT_EQ(contents(workFolder() / "w.txt"), "the new text");
+        }
+        EXPECT_EQ(contents(library() / "作者" / "既存.txt"), "stored before");
+        EXPECT_EQ(contents(library() / "ファイル"), "a file");
+        outsideIsUntouched();
+    }
 }
 
 TEST_F(LibraryFolderTest, AcrossFileSystemsTheTextAppearsWholeAndNoTemporaryStays)
