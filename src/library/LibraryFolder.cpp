@@ -224,6 +224,17 @@ FileDescriptor LibraryFolder::makeFolders(const std::filesystem::path& relative,
     return folder;
 }
 
+bool LibraryFolder::ensureFolders(const std::filesystem::path& relative, std::string& error) const
+{
+    struct stat status
+    {
+    };
+    if (isOpen() && isPlainPath(relative) && ::fstatat(descriptor(), relative.c_str(), &status, 0) == 0 &&
+        S_ISDIR(status.st_mode))
+        return true;
+    return makeFolders(relative, error).valid();
+}
+
 MoveResult LibraryFolder::fileText(int fromDir, const std::string& fromName,
                                    const std::filesystem::path& relative) const
 {

@@ -70,6 +70,11 @@ public:
     // library, making what is missing. Links to folders are walked through.
     FileDescriptor makeFolders(const std::filesystem::path& relative, std::string& error) const;
 
+    // Makes the folders at relative as makeFolders does, unless they stand
+    // already; whether they stand now. Cheaper when they do: nothing is
+    // opened.
+    bool ensureFolders(const std::filesystem::path& relative, std::string& error) const;
+
     // Moves fromDir/fromName to relative below the library, never replacing
     // what is there; whole files only, as moveWithoutReplacing.
     MoveResult fileText(int fromDir, const std::string& fromName,

@@ -56,7 +56,7 @@ FetchedWork fetchWork(const MarkedWork& work, const LibraryFolder& library, Tran
     if (*usual.begin() == LibraryFolder::kWorkFolderName)
         return settled(work, StoreOutcome::FolderFailed, "the work folder is no place to file a work");
     std::string error;
-    if (!library.makeFolders(usual.parent_path(), error).valid())
+    if (!library.ensureFolders(usual.parent_path(), error))
         return settled(work, StoreOutcome::FolderFailed, std::move(error));
 
     ArchiveDownload download = URL_ZIP_Down(transport, work.url, progress, whileWaiting);

@@ -178,6 +178,46 @@ TEST_F(LibraryFolderTest, AnAuthorFolderLinkedElsewhereIsWrittenThrough)
     EXPECT_TRUE(fs::is_symlink(library() / "作者"));
 }
 
+TEST_F(LibraryFolderTest, EnsuringFoldersMakesWhatIsMissingAndLooksThroughFolderLinks)
+{
+    struct Case
+    {
+        const char* what;
+        fs::path relative;
+        bool stands;
+    };
+    const std::vector<Case> cases = {
+        {"standing already", "作者", true},
+        {"missing", "新作者", true},
+        {"missing below one that stands", fs::path("作者") / "題", true},
+        {"a link to a folder elsewhere", "リンク", true},
+        {"a file in the way", "ファイル", false},
+        {"a link to nothing", "宙", false},
+        {"a path that climbs out to a folder", fs::path("..") / ".." / "elsewhere" / "sub", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(library());
+        fs::create_directories(library() / "作者");
+        write(library() / "ファイル", "a file");
+        fs::create_directory_symlink(outside() / "sub", library() / "リンク");
+        fs::create_symlink(m_root.path() / "nowhere", library() / "宙");
+        const LibraryFolder folder(program());
+
+        std::string error;
+        EXPECT_EQ(folder.ensureFolders(c.relative, error), c.stands) << error;
+
+        if (c.stands) {
+            EXPECT_TRUE(fs::is_directory(library() / c.relative));
+        }
+        EXPECT_EQ(error.empty(), c.stands) << error;
+        EXPECT_TRUE(fs::is_symlink(library() / "リンク"));
+        EXPECT_TRUE(fs::is_symlink(library() / "宙"));
+        EXPECT_EQ(contents(library() / "ファイル"), "a file");
+        outsideIsUntouched();
+    }
+}
+
 // Filing where the folders stand, where they are missing, and where the way
 // is blocked: the text lands only where the path says, whole, and a text
 // already there is never replaced.
