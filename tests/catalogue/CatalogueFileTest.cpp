@@ -1,15 +1,13 @@
 #include "catalogue/CatalogueFile.h"
 
+#include "ScopedTimeZone.h"
 #include "TempFolder.h"
 #include "catalogue/CatalogueColumns.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -22,32 +20,6 @@ void PrintTo(const LocalDateTime& t, std::ostream* out)
 }
 
 namespace {
-
-// Sets the time zone for one test and puts the old one back afterwards.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
 
 void setModified(const std::filesystem::path& file, std::chrono::sys_seconds utc)
 {

@@ -1,42 +1,15 @@
 #include "library/RecordClock.h"
 
+#include "../catalogue/ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <regex>
 #include <string>
 
 using namespace yomikura;
 
 namespace {
-
-// Sets TZ for the test's length and puts back what was there.
-class ZoneForTheTest
-{
-public:
-    explicit ZoneForTheTest(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneForTheTest()
-    {
-        if (m_old)
-            ::setenv("TZ", m_old->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    ZoneForTheTest(const ZoneForTheTest&) = delete;
-    ZoneForTheTest& operator=(const ZoneForTheTest&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
 
 int hourOf(const std::string& stamp, std::size_t at)
 {
@@ -47,7 +20,7 @@ int hourOf(const std::string& stamp, std::size_t at)
 
 TEST(RecordClockTest, RowsAreStampedInUtcAndWhatIsPutAsideInLocalTime)
 {
-    const ZoneForTheTest tokyo("JST-9");
+    const ScopedTimeZone tokyo("JST-9");
     std::string utc;
     std::string local;
     // Read again should the hour turn between the two readings.
