@@ -2,7 +2,6 @@
 
 #include "grid/StringGrid.h"
 #include "library/LibrarySnapshot.h"
-#include "library/StoredWorks.h"
 
 #include <set>
 #include <string_view>
@@ -47,10 +46,15 @@ StoredState storedState(const StringGrid& grid, int row, const LibrarySnapshot& 
 // the header row is NotStored.
 std::vector<StoredState> storedStates(const StringGrid& grid, const LibrarySnapshot& library);
 
+struct StoredCheckResult
+{
+    int removed = 0;
+};
+
 // The stored-works check: removes every row that counts as stored, in one
 // pass, with the marks of removed rows dropped and the others moving up with
-// their rows, as the name-only check did. Works of other authors that merely
-// share a title or subtitle stay.
+// their rows. Works of other authors that merely share a title or subtitle
+// stay.
 StoredCheckResult removeStoredWorks(StringGrid& result, const LibrarySnapshot& library, std::set<int>& marks);
 
 } // namespace yomikura

@@ -20,9 +20,4 @@ void DeleteRow(StringGrid& result, std::span<const int> rows);
 // so the marks of removed rows go and the others move up with their rows.
 std::set<int> marksAfterRemoving(const std::set<int>& marks, const std::vector<int>& removedRows);
 
-struct StoredCheckResult
-{
-    int removed = 0;
-};
-
 } // namespace yomikura
