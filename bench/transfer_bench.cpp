@@ -17,7 +17,11 @@
 // BM_FileFloor its floor: the same texts written straight to new files and
 // renamed to the same places, nothing else.
 //
-// Rates are of real time: the work is mostly waiting on the network.
+// Rates are of real time: the work is mostly waiting on the network. Beside
+// them, running_ms and waiting_ms are the measured thread's processor time
+// and its time runnable but waiting for a processor, per iteration, as the
+// scheduler accounts them: under load a run that needs more processor time
+// also waits longer for it.
 //
 // The program starts the server itself (tests/server/start_server.sh, which
 // needs python3 and openssl) in a temporary folder and stops it at exit.
@@ -174,6 +178,46 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     return size * count;
 }
 
+// What the scheduler has accounted to the calling thread so far.
+struct ThreadSchedule
+{
+    std::uint64_t runningNs = 0;
+    std::uint64_t waitingNs = 0;
+
+    static ThreadSchedule now()
+    {
+        ThreadSchedule schedule;
+        std::ifstream("/proc/thread-self/schedstat") >> schedule.runningNs >> schedule.waitingNs;
+        return schedule;
+    }
+};
+
+// The scheduler's account of the measured parts of a benchmark's iterations.
+class ScheduleCounters
+{
+public:
+    void add(const ThreadSchedule& start, const ThreadSchedule& end)
+    {
+        m_runningNs += end.runningNs - start.runningNs;
+        m_waitingNs += end.waitingNs - start.waitingNs;
+    }
+
+    void report(benchmark::State& state) const
+    {
+        state.counters["running_ms"] = milliseconds(m_runningNs);
+        state.counters["waiting_ms"] = milliseconds(m_waitingNs);
+    }
+
+private:
+    static benchmark::Counter milliseconds(std::uint64_t ns)
+    {
+        return benchmark::Counter(static_cast<double>(ns) / 1e6, benchmark::Counter::kAvgIterations);
+    }
+
+    std::uint64_t m_runningNs = 0;
+    std::uint64_t m_waitingNs = 0;
+};
+
 // Processes that do nothing but spin, in the benchmark's own session, as a
 // compile beside the program would; ended with the object.
 class BusyProcesses
@@ -216,6 +260,8 @@ void BM_TransferFloor(benchmark::State& state)
     const std::string caFile = bench.server().caFile().string();
     std::string body;
     std::uint64_t bytes = 0;
+    ScheduleCounters schedule;
+    const ThreadSchedule start = ThreadSchedule::now();
     for (auto _ : state) {
         const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
         curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, userAgent.c_str());
@@ -235,6 +281,8 @@ void BM_TransferFloor(benchmark::State& state)
             benchmark::DoNotOptimize(body.data());
         }
     }
+    schedule.add(start, ThreadSchedule::now());
+    schedule.report(state);
     state.SetItemsProcessed(state.iterations() * kWorks);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
@@ -324,6 +372,7 @@ void storeWorksInto(benchmark::State& state, Record record)
     const std::vector<MarkedWork> works = markedWorks(bench.urls());
     long connections = 0;
     int iteration = 0;
+    ScheduleCounters schedule;
     for (auto _ : state) {
         state.PauseTiming();
         auto program = std::make_unique<FreshProgramFolder>(
@@ -331,6 +380,7 @@ void storeWorksInto(benchmark::State& state, Record record)
         StoreProgress observer;
         state.ResumeTiming();
 
+        const ThreadSchedule start = ThreadSchedule::now();
         HttpClient client(bench.server().caFile());
         std::optional<LibraryRecord> library;
         std::optional<RecordLedger> ledger;
@@ -344,6 +394,7 @@ void storeWorksInto(benchmark::State& state, Record record)
         // The window's run closes its record before it ends.
         ledger.reset();
         library.reset();
+        schedule.add(start, ThreadSchedule::now());
 
         state.PauseTiming();
         for (const WorkOutcome& outcome : outcomes) {
@@ -357,6 +408,7 @@ void storeWorksInto(benchmark::State& state, Record record)
         program.reset();
         state.ResumeTiming();
     }
+    schedule.report(state);
     state.SetItemsProcessed(state.iterations() * kWorks);
     state.counters["connections"] =
         benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
