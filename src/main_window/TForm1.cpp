@@ -25,7 +25,6 @@
 #include "search/RecentWorks.h"
 #include "search/WorkSearch.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -811,16 +810,12 @@ void TForm1::refillResultGrid(Fill&& fill)
 
 void TForm1::showExtractedCount(int count)
 {
-    const QString previous = Edit6->text();
+    // Screen readers hear of every list from the box itself: setText tells
+    // them of the new text, a count the same as before included.
     Edit6->setText(LocaleText::countText(count));
     StringGrid1->setPlaceholderText(count == 0 ? QStringLiteral("該当する作品はありません") : QString());
     Edit6->setAccessibleDescription(count == 0 ? QStringLiteral("該当する作品はありません")
                                                : QStringLiteral("%1件").arg(Edit6->text()));
-    // Every list is announced as a change of the box's text (what screen
-    // readers on Linux hear from a text box), also one whose count is the
-    // same as before, when the box itself sends nothing.
-    QAccessibleTextUpdateEvent announcement(Edit6, 0, previous, Edit6->text());
-    QAccessible::updateAccessibility(&announcement);
 }
 
 void TForm1::showNewList()
@@ -964,15 +959,12 @@ void TForm1::showMarkedCount()
     const auto marked =
         std::distance(SelectedRows.lower_bound(1), SelectedRows.lower_bound(m_resultGrid.rowCount()));
     const QString text = LocaleText::countText(static_cast<int>(marked));
-    const QString previous = MarkedCountBox->text();
-    if (text == previous) {
+    if (text == MarkedCountBox->text()) {
         return;
     }
+    // The box tells screen readers of its new text itself, as Edit6 does.
     MarkedCountBox->setText(text);
     MarkedCountBox->setAccessibleDescription(QStringLiteral("%1件").arg(text));
-    // Heard as Edit6's count is: a change of the box's text.
-    QAccessibleTextUpdateEvent announcement(MarkedCountBox, 0, previous, text);
-    QAccessible::updateAccessibility(&announcement);
 }
 
 void TForm1::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect)

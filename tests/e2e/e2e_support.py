@@ -15,6 +15,7 @@ import time
 import unittest
 
 import pyatspi
+from gi.repository import GLib
 
 PROGRAM = os.environ["YOMIKURA_E2E_PROGRAM"]
 FIXTURES = os.environ["YOMIKURA_E2E_FIXTURES"]
@@ -95,6 +96,53 @@ def find(root, role, name):
         if accessible.getRole() != pyatspi.ROLE_TABLE:
             pending.extend(accessible)
     return None
+
+
+class TextChanges:
+    """Hears the changes of text the program tells screen readers of, as
+    (name of the control, "insert" or "delete", the text); listens from
+    creation until close()."""
+
+    EVENT = "object:text-changed"
+
+    def __init__(self):
+        self._heard = []
+        pyatspi.Registry.registerEventListener(self._on_event, self.EVENT)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._on_event, self.EVENT)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _on_event(self, event):
+        try:
+            name = event.source.name
+        except Exception:  # noqa: BLE001 - the source may be gone already
+            return
+        self._heard.append((name, event.type.rpartition(":")[2], event.any_data))
+
+    def until(self, change, timeout=TIMEOUT):
+        """Every change heard before change, which is waited for; all of
+        them, and change, are forgotten. The program tells its changes in
+        the order it makes them."""
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + timeout
+        while change not in self._heard:
+            if time.monotonic() >= deadline:
+                raise AssertionError(
+                    f"timed out after {timeout} s waiting to hear {change}; heard {self._heard}"
+                )
+            if not context.iteration(False):
+                time.sleep(0.02)
+        at = self._heard.index(change)
+        before = self._heard[:at]
+        del self._heard[: at + 1]
+        return before
 
 
 def text_of(accessible):

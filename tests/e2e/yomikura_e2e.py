@@ -17,7 +17,18 @@ import unittest
 import pyatspi
 
 from catalogue_fixture import AKUTAGAWA, AUTHOR_OF, FIXTURE_CATALOGUE, LOADED_WORKS, RYUNOSUKE, SANTOKA
-from e2e_support import WINDOW_CAPTION, RunningProgram, WindowTest, press, table_column, text_of, type_into, wait_for
+from e2e_support import (
+    WINDOW_CAPTION,
+    RunningProgram,
+    TextChanges,
+    WindowTest,
+    press,
+    table_column,
+    text_of,
+    type_into,
+    wait_for,
+)
+from x_input import XInput, centre
 
 MISSING_CATALOGUE_CAPTION = "青空文庫"
 MISSING_CATALOGUE_TEXT = "作家別作品一覧情報ファイルが存在しません。"
@@ -76,6 +87,45 @@ class MainWindowTest(WindowTest):
             last = len(AKUTAGAWA) - 1
             self.assertEqual(cells.getAccessibleAt(last, 2).name, "闇中問答")
             self.assertTrue(cells.getAccessibleAt(last, 7).name.startswith("https://www.aozora.gr.jp/cards/000879/"))
+
+    def test_each_count_is_told_to_screen_readers_once(self):
+        with TextChanges() as changes, RunningProgram(FIXTURE_CATALOGUE) as program, XInput() as keys:
+            window = program.wait_for_window()
+            title_box = self.control(window, pyatspi.ROLE_TEXT, "作品名")
+            selected = self.control(window, pyatspi.ROLE_TEXT, "選択数")
+            typed = 0
+
+            def counts_told_before(change):
+                return [told for told in changes.until(change) if told[0] in ("抽出数", "選択数")]
+
+            def counts_told():
+                """The changes of the two counts told since the last look:
+                everything told before a text typed now into 作品名."""
+                nonlocal typed
+                typed += 1
+                type_into(title_box, f"目印{typed}")
+                return counts_told_before(("作品名", "insert", f"目印{typed}"))
+
+            wait_for("総件数 to be filled", lambda: text_of(self.control(window, pyatspi.ROLE_TEXT, "総件数")))
+            counts_told()
+            found = str(len(RYUNOSUKE))
+            self.search_author(window, "芥川竜之介", found)
+            self.assertEqual(counts_told(), [("抽出数", "insert", found)])
+            # A list of as many works as the one before is told all the same;
+            # its count shows no change to wait for, its telling does.
+            self.search_author(window, "芥川竜之介", found)
+            self.assertEqual(counts_told_before(("抽出数", "insert", found)), [("抽出数", "delete", found)])
+            self.assertEqual(counts_told(), [])
+
+            results = self.control(window, pyatspi.ROLE_TABLE, "抽出結果")
+            results.queryComponent().grabFocus()
+            keys.click(*centre(results.queryTable().getAccessibleAt(0, 2)))
+            keys.key("a", "Control_L")
+            wait_for("every work to be marked", lambda: text_of(selected) == found)
+            self.assertEqual(counts_told(), [("選択数", "delete", "0"), ("選択数", "insert", found)])
+            keys.key("a", "Control_L", "Shift_L")
+            wait_for("the marks to go", lambda: text_of(selected) == "0")
+            self.assertEqual(counts_told(), [("選択数", "delete", found), ("選択数", "insert", "0")])
 
     def test_missing_catalogue_is_reported_over_the_shown_window(self):
         with RunningProgram() as program:
