@@ -98,19 +98,17 @@ def find(root, role, name):
     return None
 
 
-class TextChanges:
-    """Hears the changes of text the program tells screen readers of, as
-    (name of the control, "insert" or "delete", the text); listens from
-    creation until close()."""
+class BusListener:
+    """Hears events of the given kinds on the accessibility bus, as a screen
+    reader does, from creation until close(); a subclass takes each event in
+    _on_event()."""
 
-    EVENT = "object:text-changed"
-
-    def __init__(self):
-        self._heard = []
-        pyatspi.Registry.registerEventListener(self._on_event, self.EVENT)
+    def __init__(self, *kinds):
+        self._kinds = kinds
+        pyatspi.Registry.registerEventListener(self._on_event, *kinds)
 
     def close(self):
-        pyatspi.Registry.deregisterEventListener(self._on_event, self.EVENT)
+        pyatspi.Registry.deregisterEventListener(self._on_event, *self._kinds)
 
     def __enter__(self):
         return self
@@ -118,6 +116,29 @@ class TextChanges:
     def __exit__(self, *exc):
         self.close()
         return False
+
+    def _on_event(self, event):
+        raise NotImplementedError
+
+    @staticmethod
+    def _hear_until(done, timeout):
+        """Takes in the events that arrive until done() holds or timeout
+        seconds pass; gives done()."""
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + timeout
+        while not done() and time.monotonic() < deadline:
+            if not context.iteration(False):
+                time.sleep(0.02)
+        return done()
+
+
+class TextChanges(BusListener):
+    """Hears the changes of text the program tells screen readers of, as
+    (name of the control, "insert" or "delete", the text)."""
+
+    def __init__(self):
+        self._heard = []
+        super().__init__("object:text-changed")
 
     def _on_event(self, event):
         try:
@@ -130,15 +151,8 @@ class TextChanges:
         """Every change heard before change, which is waited for; all of
         them, and change, are forgotten. The program tells its changes in
         the order it makes them."""
-        context = GLib.MainContext.default()
-        deadline = time.monotonic() + timeout
-        while change not in self._heard:
-            if time.monotonic() >= deadline:
-                raise AssertionError(
-                    f"timed out after {timeout} s waiting to hear {change}; heard {self._heard}"
-                )
-            if not context.iteration(False):
-                time.sleep(0.02)
+        if not self._hear_until(lambda: change in self._heard, timeout):
+            raise AssertionError(f"timed out after {timeout} s waiting to hear {change}; heard {self._heard}")
         at = self._heard.index(change)
         before = self._heard[:at]
         del self._heard[: at + 1]

@@ -7,12 +7,9 @@ opened from the menu's "showing" event, and which item the menu's cursor is
 on from the focus event of that item after each Down key. So does this.
 """
 
-import time
-
 import pyatspi
-from gi.repository import GLib
 
-from e2e_support import TIMEOUT
+from e2e_support import TIMEOUT, BusListener
 
 # More than enough Down keys to go round any menu of the program twice.
 MAX_DOWN_KEYS = 24
@@ -24,9 +21,8 @@ FIRST_ITEM_WAIT = 5
 QUIET = 0.5
 
 
-class MenuEvents:
-    """Hears popup menus opening and menu items taking the focus; listens
-    from creation until close()."""
+class MenuEvents(BusListener):
+    """Hears popup menus opening and menu items taking the focus."""
 
     SHOWING = "object:state-changed:showing"
     FOCUSED = "object:state-changed:focused"
@@ -34,17 +30,7 @@ class MenuEvents:
     def __init__(self):
         self._menus_shown = []
         self._items_focused = []
-        pyatspi.Registry.registerEventListener(self._on_event, self.SHOWING, self.FOCUSED)
-
-    def close(self):
-        pyatspi.Registry.deregisterEventListener(self._on_event, self.SHOWING, self.FOCUSED)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
+        super().__init__(self.SHOWING, self.FOCUSED)
 
     def _on_event(self, event):
         if event.detail1 != 1:
@@ -77,16 +63,10 @@ class MenuEvents:
             last = later
         return last
 
-    @staticmethod
-    def _next(heard, timeout):
+    def _next(self, heard, timeout):
         """The oldest name not yet taken from heard, waiting up to timeout
         seconds for one to arrive; None if none does."""
-        context = GLib.MainContext.default()
-        deadline = time.monotonic() + timeout
-        while not heard and time.monotonic() < deadline:
-            if not context.iteration(False):
-                time.sleep(0.02)
-        return heard.pop(0) if heard else None
+        return heard.pop(0) if self._hear_until(lambda: heard, timeout) else None
 
 
 def choose(keys, events, open_menu, menu, item):
