@@ -28,6 +28,7 @@
 
 #include "TestServer.h"
 #include "ZipWriter.h"
+#include "base/FileDescriptor.h"
 #include "library/LibraryFolder.h"
 #include "library/LibraryRecord.h"
 #include "library/RecordLedger.h"
@@ -36,7 +37,6 @@
 #include "library/StoreRun.h"
 #include "library/WorkDownloader.h"
 #include "library/WorkFolder.h"
-#include "net/FileDescriptor.h"
 #include "net/HttpClient.h"
 
 #include <benchmark/benchmark.h>

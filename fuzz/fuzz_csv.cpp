@@ -6,12 +6,12 @@
 
 #include "FuzzCheck.h"
 #include "FuzzTempFile.h"
+#include "base/Utf8.h"
 #include "catalogue/CatalogueColumns.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/CsvFieldSplitter.h"
 #include "catalogue/CsvLineReader.h"
 #include "catalogue/Readings.h"
-#include "grid/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>

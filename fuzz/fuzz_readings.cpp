@@ -6,8 +6,8 @@
 // point at a time; any bytes at all against what must hold whatever comes in.
 
 #include "FuzzCheck.h"
+#include "base/Utf8.h"
 #include "catalogue/Readings.h"
-#include "grid/Utf8.h"
 #include "search/CharType.h"
 
 #include <algorithm>

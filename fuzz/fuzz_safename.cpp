@@ -3,7 +3,7 @@
 // every system, and the same when made again from itself.
 
 #include "FuzzCheck.h"
-#include "grid/Utf8.h"
+#include "base/Utf8.h"
 #include "library/SafeName.h"
 
 #include <cstddef>

@@ -9,9 +9,9 @@
 // once, in catalogue order; and the result grid holds copies of those rows.
 
 #include "FuzzCheck.h"
+#include "base/Utf8.h"
 #include "catalogue/CatalogueColumns.h"
 #include "catalogue/Readings.h"
-#include "grid/Utf8.h"
 #include "search/CharType.h"
 #include "search/RomajiToKana.h"
 #include "search/SearchIndex.h"

@@ -9,7 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "FuzzTempFolder.h"
-#include "grid/Utf8.h"
+#include "base/Utf8.h"
 #include "net/ZipExtractor.h"
 
 #include <zip.h>

@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueFetch.h"
 
+#include "base/FileDescriptor.h"
+#include "base/FileLock.h"
+#include "base/FolderEntries.h"
 #include "catalogue/CatalogueColumns.h"
 #include "catalogue/CatalogueFile.h"
-#include "library/FolderEntries.h"
-#include "library/LibraryLock.h"
-#include "net/FileDescriptor.h"
 #include "net/ZipExtractor.h"
 
 #include <chrono>
@@ -85,14 +85,14 @@ CatalogueFetchResult failure(CatalogueFetchStatus status, std::string detail)
 // Waits while another copy of the program fetches, as long as progress lets
 // it. A program folder that cannot be locked at all is fetched into as
 // before: the lock only orders fetches, it guards no file of its own.
-std::optional<LibraryLock> waitForOtherFetches(const std::filesystem::path& programFolder,
-                                               const TransferProgress& progress, bool& cancelled)
+std::optional<FileLock> waitForOtherFetches(const std::filesystem::path& programFolder,
+                                            const TransferProgress& progress, bool& cancelled)
 {
     constexpr auto kPoll = std::chrono::milliseconds(100);
     cancelled = false;
     for (;;) {
         bool heldByAnother = false;
-        std::optional<LibraryLock> lock = LibraryLock::tryAcquireFolder(programFolder, heldByAnother);
+        std::optional<FileLock> lock = FileLock::tryAcquireFolder(programFolder, &heldByAnother);
         if (lock || !heldByAnother)
             return lock;
         if (progress && !progress(0, std::nullopt)) {
@@ -149,7 +149,7 @@ CatalogueFetchResult fetchCatalogue(Transport& transport, std::string_view serve
         return failure(CatalogueFetchStatus::TlsUnavailable, {});
 
     bool cancelled = false;
-    const std::optional<LibraryLock> fetching = waitForOtherFetches(programFolder, progress, cancelled);
+    const std::optional<FileLock> fetching = waitForOtherFetches(programFolder, progress, cancelled);
     if (cancelled)
         return failure(CatalogueFetchStatus::DownloadFailed, "cancelled while another copy fetched");
 
@@ -205,7 +205,7 @@ CatalogueFetchResult fetchCatalogue(Transport& transport, std::string_view serve
 bool clearCatalogueLeftovers(const std::filesystem::path& programFolder)
 {
     bool heldByAnother = false;
-    const std::optional<LibraryLock> lock = LibraryLock::tryAcquireFolder(programFolder, heldByAnother);
+    const std::optional<FileLock> lock = FileLock::tryAcquireFolder(programFolder, &heldByAnother);
     return lock && StagingFolder::removeFrom(programFolder);
 }
 

@@ -1,11 +1,11 @@
 #include "catalogue/CatalogueLoader.h"
 
+#include "base/AsciiText.h"
+#include "base/Utf8.h"
 #include "catalogue/CatalogueColumns.h"
 #include "catalogue/CsvFieldSplitter.h"
 #include "catalogue/CsvLineReader.h"
 #include "catalogue/Readings.h"
-#include "grid/AsciiText.h"
-#include "grid/Utf8.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "catalogue/Readings.h"
 
-#include "grid/Utf8.h"
+#include "base/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "library/LibraryFolder.h"
 
-#include "library/FolderEntries.h"
-#include "library/LibraryLock.h"
+#include "base/FileLock.h"
+#include "base/FolderEntries.h"
 
 #include <array>
 #include <cerrno>
@@ -301,6 +301,12 @@ bool LibraryFolder::holdsFile(const std::filesystem::path& relative) const
            S_ISREG(info.st_mode);
 }
 
+std::optional<FileLock> LibraryFolder::tryLock(const std::filesystem::path& libraryFolder,
+                                               bool* heldByAnother)
+{
+    return FileLock::tryAcquire(libraryFolder, kLockFileName, heldByAnother);
+}
+
 bool LibraryFolder::flush() const
 {
     return isOpen() && ::syncfs(descriptor()) == 0;
@@ -310,7 +316,7 @@ bool LibraryFolder::clearLeftovers() const
 {
     if (!isOpen())
         return false;
-    const std::optional<LibraryLock> lock = LibraryLock::tryAcquire(m_path);
+    const std::optional<FileLock> lock = tryLock(m_path);
     if (!lock)
         return false;
     bool cleared = clearWorkFolder();

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "library/NoReplaceMove.h"
-#include "net/FileDescriptor.h"
+#include "base/FileDescriptor.h"
+#include "base/FileLock.h"
+#include "base/NoReplaceMove.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,17 @@ public:
     // Older revisions of works, kept when a newer one takes their place.
     static constexpr std::string_view kKeptFolderName = ".旧版";
 
+    // Held by whoever writes to the library: a store run, the start-up's
+    // clearing of what a killed run left.
+    static constexpr std::string_view kLockFileName = ".lock";
+
     static std::filesystem::path libraryFolderOf(const std::filesystem::path& programFolder);
+
+    // The library's one-writer lock (the folder made when missing); nothing
+    // when another copy holds it (heldByAnother then says so) or the lock
+    // file cannot be made.
+    static std::optional<FileLock> tryLock(const std::filesystem::path& libraryFolder,
+                                           bool* heldByAnother = nullptr);
 
     // What opening does when the library folder is not there yet.
     enum class WhenMissing

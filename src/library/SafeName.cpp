@@ -1,6 +1,6 @@
 #include "library/SafeName.h"
 
-#include "grid/Utf8.h"
+#include "base/Utf8.h"
 
 namespace yomikura {
 

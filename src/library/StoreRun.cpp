@@ -1,7 +1,7 @@
 #include "library/StoreRun.h"
 
+#include "base/AsciiText.h"
 #include "catalogue/CatalogueColumns.h"
-#include "grid/AsciiText.h"
 #include "library/LibraryFolder.h"
 #include "library/RecordClock.h"
 #include "library/SafeName.h"

@@ -50,7 +50,7 @@ std::filesystem::path usualPath(const MarkedWork& work);
 // Stores the works in the order given and returns one outcome per work in
 // that order. A failed work is reported and the run goes on.
 //
-// The caller holds the library's LibraryLock for the whole run: the work
+// The caller holds the library's lock (LibraryFolder::tryLock) for the whole run: the work
 // folder is shared by every copy of the program.
 //
 // Everything runs on the calling thread (a worker, never the window's), at

@@ -1,6 +1,6 @@
 #include "library/TextFingerprint.h"
 
-#include "net/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 
 #include <array>
 #include <cerrno>

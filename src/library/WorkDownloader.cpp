@@ -1,7 +1,7 @@
 #include "library/WorkDownloader.h"
 
-#include "grid/AsciiText.h"
-#include "library/FolderEntries.h"
+#include "base/AsciiText.h"
+#include "base/FolderEntries.h"
 #include "net/ZipExtractor.h"
 
 #include <fcntl.h>

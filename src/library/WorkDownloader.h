@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/FileDescriptor.h"
 #include "library/LibraryFolder.h"
 #include "library/StoreOutcome.h"
-#include "net/FileDescriptor.h"
 #include "net/Transfer.h"
 #include "net/ZipExtractor.h"
 

@@ -6,13 +6,13 @@
 #include "StoreRunReport.h"
 #include "StringGridView.h"
 #include "WindowGeometry.h"
+#include "base/FileLock.h"
 #include "catalogue/CatalogueColumns.h"
 #include "catalogue/CatalogueFetch.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLoader.h"
 #include "grid/GridSort.h"
 #include "library/LibraryFolder.h"
-#include "library/LibraryLock.h"
 #include "library/LibraryRecord.h"
 #include "library/LibrarySnapshot.h"
 #include "library/RecordLedger.h"
@@ -600,8 +600,8 @@ void TForm1::MenuItem1Click()
     // reports what fails, as it would have.
     const yomikura::WorkFolder folders(m_programFolder);
     bool heldByAnother = false;
-    std::optional<yomikura::LibraryLock> lock =
-        yomikura::LibraryLock::tryAcquire(folders.libraryFolder(), heldByAnother);
+    std::optional<yomikura::FileLock> lock =
+        yomikura::LibraryFolder::tryLock(folders.libraryFolder(), &heldByAnother);
     if (heldByAnother) {
         m_dialogs.showMessage(
             Dialogs::programCaption(),

@@ -1,6 +1,6 @@
 #include "net/HttpClient.h"
 
-#include "grid/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <curl/curl.h>
 

@@ -1,7 +1,7 @@
 #include "net/ZipExtractor.h"
 
-#include "grid/Utf8.h"
-#include "net/FileDescriptor.h"
+#include "base/FileDescriptor.h"
+#include "base/Utf8.h"
 #include "net/WholeInflater.h"
 
 #include <zip.h>

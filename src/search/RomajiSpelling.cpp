@@ -1,6 +1,6 @@
 #include "search/RomajiSpelling.h"
 
-#include "grid/Utf8.h"
+#include "base/Utf8.h"
 
 namespace yomikura {
 

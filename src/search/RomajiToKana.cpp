@@ -1,6 +1,6 @@
 #include "search/RomajiToKana.h"
 
-#include "grid/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "search/SearchKeys.h"
 
+#include "base/Utf8.h"
 #include "catalogue/CatalogueColumns.h"
-#include "grid/Utf8.h"
 #include "search/CharType.h"
 #include "search/RomajiSpelling.h"
 #include "search/RomajiToKana.h"

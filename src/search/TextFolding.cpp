@@ -1,7 +1,7 @@
 #include "search/TextFolding.h"
 
-#include "grid/AsciiText.h"
-#include "grid/Utf8.h"
+#include "base/AsciiText.h"
+#include "base/Utf8.h"
 #include "search/KanjiVariants.h"
 #include "search/RomajiSpelling.h"
 

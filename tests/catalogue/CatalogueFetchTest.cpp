@@ -2,9 +2,9 @@
 
 #include "../library/FakeTransport.h"
 #include "../support/ZipWriter.h"
+#include "base/FileLock.h"
 #include "catalogue/CatalogueColumns.h"
 #include "grid/StringGrid.h"
-#include "library/LibraryLock.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +204,7 @@ TEST_F(CatalogueFetchTest, AFetchWaitsForAnotherCopysFetchToEnd)
 {
     serve(zipOf(ZipWriter().add(std::string(kCatalogueFileName), realCatalogue()), scratch()));
     bool heldByAnother = false;
-    std::optional<LibraryLock> otherCopy = LibraryLock::tryAcquireFolder(program(), heldByAnother);
+    std::optional<FileLock> otherCopy = FileLock::tryAcquireFolder(program(), &heldByAnother);
     ASSERT_TRUE(otherCopy);
     std::size_t requestsWhileWaiting = 1;
     int waitingReports = 0;
@@ -231,7 +231,7 @@ TEST_F(CatalogueFetchTest, AWaitCancelledByItsProgressRequestsNothing)
 {
     serve(zipOf(ZipWriter().add(std::string(kCatalogueFileName), realCatalogue()), scratch()));
     bool heldByAnother = false;
-    const std::optional<LibraryLock> otherCopy = LibraryLock::tryAcquireFolder(program(), heldByAnother);
+    const std::optional<FileLock> otherCopy = FileLock::tryAcquireFolder(program(), &heldByAnother);
     ASSERT_TRUE(otherCopy);
 
     StringGrid header(kCatalogueColumnCount);
@@ -252,7 +252,7 @@ TEST_F(CatalogueFetchTest, StartUpClearsAKilledFetchsStagingFolderButNotAnotherC
     writeFile(staging / "unpacked" / std::string(kCatalogueFileName), "half a catalogue");
     {
         bool heldByAnother = false;
-        const std::optional<LibraryLock> otherCopy = LibraryLock::tryAcquireFolder(program(), heldByAnother);
+        const std::optional<FileLock> otherCopy = FileLock::tryAcquireFolder(program(), &heldByAnother);
         ASSERT_TRUE(otherCopy);
         EXPECT_FALSE(clearCatalogueLeftovers(program()));
         EXPECT_TRUE(fs::exists(staging / "unpacked" / std::string(kCatalogueFileName)));

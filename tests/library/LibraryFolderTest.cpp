@@ -1,7 +1,7 @@
 #include "library/LibraryFolder.h"
 
 #include "../catalogue/TempFolder.h"
-#include "library/LibraryLock.h"
+#include "base/FileLock.h"
 #include "library/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -348,7 +348,7 @@ TEST_F(LibraryFolderTest, LeftoversAreLeftAloneWhileAnotherCopyHoldsTheLibrary)
     std::string error;
     ASSERT_TRUE(folder.openWorkFolder(error).valid());
     write(workFolder() / "being-unpacked.txt", "another copy's work");
-    const std::optional<LibraryLock> held = LibraryLock::tryAcquire(library());
+    const std::optional<FileLock> held = LibraryFolder::tryLock(library());
     ASSERT_TRUE(held);
 
     EXPECT_FALSE(folder.clearLeftovers());

@@ -1,6 +1,6 @@
 #include "LocaleText.h"
 #include "WindowTestSupport.h"
-#include "library/LibraryLock.h"
+#include "library/LibraryFolder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -572,12 +572,12 @@ private slots:
 
         QVERIFY(std::filesystem::exists(partial) && std::filesystem::exists(staging));
 
-        std::optional<yomikura::LibraryLock> storing;
-        std::optional<yomikura::LibraryLock> fetching;
+        std::optional<yomikura::FileLock> storing;
+        std::optional<yomikura::FileLock> fetching;
         if (anotherCopyAtWork) {
             bool heldByAnother = false;
-            storing = yomikura::LibraryLock::tryAcquire(folder.libraryFolder());
-            fetching = yomikura::LibraryLock::tryAcquireFolder(folder.fsPath(), heldByAnother);
+            storing = yomikura::LibraryFolder::tryLock(folder.libraryFolder());
+            fetching = yomikura::FileLock::tryAcquireFolder(folder.fsPath(), &heldByAnother);
             QVERIFY(storing && fetching);
         }
         RecordingDialogs dialogs;

@@ -1,7 +1,7 @@
 #include "TestServer.h"
 #include "WindowTestSupport.h"
 #include "ZipWriter.h"
-#include "library/LibraryLock.h"
+#include "library/LibraryFolder.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -592,7 +592,7 @@ private slots:
         std::ofstream(inTheOthersRun) << "the other copy's archive";
         const std::set<int> marked = window.form->selectedRows();
         {
-            const std::optional<LibraryLock> other = LibraryLock::tryAcquire(window.folder.libraryFolder());
+            const std::optional<FileLock> other = LibraryFolder::tryLock(window.folder.libraryFolder());
             QVERIFY(other);
             store(window);
         }
@@ -628,12 +628,12 @@ private slots:
         connect(window.control<QProgressBar>("ProgressBar1"), &QProgressBar::valueChanged, window.form.get(),
                 [&](int value) {
                     if (value >= 1 && !freeDuringRun) {
-                        freeDuringRun = LibraryLock::tryAcquire(window.folder.libraryFolder()).has_value();
+                        freeDuringRun = LibraryFolder::tryLock(window.folder.libraryFolder()).has_value();
                     }
                 });
         std::optional<bool> freeAtDialog;
         window.dialogs.onShow = [&] {
-            freeAtDialog = LibraryLock::tryAcquire(window.folder.libraryFolder()).has_value();
+            freeAtDialog = LibraryFolder::tryLock(window.folder.libraryFolder()).has_value();
         };
         store(window);
 

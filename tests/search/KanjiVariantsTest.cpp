@@ -1,6 +1,6 @@
 #include "search/KanjiVariants.h"
 
-#include "grid/Utf8.h"
+#include "base/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "grid/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "library/FolderEntries.h"
+#include "base/FolderEntries.h"
 
 #include <cerrno>
 #include <dirent.h>

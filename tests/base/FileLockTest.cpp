@@ -1,4 +1,4 @@
-#include "library/LibraryLock.h"
+#include "base/FileLock.h"
 
 #include "../catalogue/TempFolder.h"
 
@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kLockFile = ".lock";
+
 // Another process that takes the library's lock, says so through a pipe,
 // and holds it until it is told to end or is killed.
 class OtherCopy
@@ -35,7 +37,7 @@ public:
             ::close(ready[0]);
             ::close(end[1]);
             {
-                const std::optional<LibraryLock> lock = LibraryLock::tryAcquire(library);
+                const std::optional<FileLock> lock = FileLock::tryAcquire(library, kLockFile);
                 const char got = lock ? 'y' : 'n';
                 [[maybe_unused]] const ssize_t told = ::write(ready[1], &got, 1);
                 char ignored = 0;
@@ -89,7 +91,7 @@ private:
     bool m_holds = false;
 };
 
-class LibraryLockTest : public ::testing::Test
+class FileLockTest : public ::testing::Test
 {
 protected:
     fs::path library() const { return m_root.path() / "青空文庫"; }
@@ -97,43 +99,43 @@ protected:
     TempFolder m_root;
 };
 
-TEST_F(LibraryLockTest, ASecondProcessCannotTakeTheLibraryUntilTheFirstEnds)
+TEST_F(FileLockTest, ASecondProcessCannotTakeTheLibraryUntilTheFirstEnds)
 {
     OtherCopy other(library());
     ASSERT_TRUE(other.holdsTheLock());
 
-    EXPECT_FALSE(LibraryLock::tryAcquire(library()));
+    EXPECT_FALSE(FileLock::tryAcquire(library(), kLockFile));
 
     other.end();
-    const std::optional<LibraryLock> lock = LibraryLock::tryAcquire(library());
+    const std::optional<FileLock> lock = FileLock::tryAcquire(library(), kLockFile);
     ASSERT_TRUE(lock);
     EXPECT_FALSE(lock->previousHolderWasKilled());
 }
 
-TEST_F(LibraryLockTest, AKilledHolderFreesTheLibraryAndIsKnownToHaveBeenKilled)
+TEST_F(FileLockTest, AKilledHolderFreesTheLibraryAndIsKnownToHaveBeenKilled)
 {
     OtherCopy other(library());
     ASSERT_TRUE(other.holdsTheLock());
 
     other.kill();
 
-    const std::optional<LibraryLock> lock = LibraryLock::tryAcquire(library());
+    const std::optional<FileLock> lock = FileLock::tryAcquire(library(), kLockFile);
     ASSERT_TRUE(lock);
     EXPECT_TRUE(lock->previousHolderWasKilled());
 }
 
-TEST_F(LibraryLockTest, OneProcessHoldsItOnceAndAReleaseFreesIt)
+TEST_F(FileLockTest, OneProcessHoldsItOnceAndAReleaseFreesIt)
 {
     {
-        const std::optional<LibraryLock> first = LibraryLock::tryAcquire(library());
+        const std::optional<FileLock> first = FileLock::tryAcquire(library(), kLockFile);
         ASSERT_TRUE(first);
-        EXPECT_FALSE(LibraryLock::tryAcquire(library()));
+        EXPECT_FALSE(FileLock::tryAcquire(library(), kLockFile));
     }
     OtherCopy other(library());
     EXPECT_TRUE(other.holdsTheLock());
 }
 
-TEST_F(LibraryLockTest, ALinkInPlaceOfTheLockFileIsReplacedAndItsTargetLeftAlone)
+TEST_F(FileLockTest, ALinkInPlaceOfTheLockFileIsReplacedAndItsTargetLeftAlone)
 {
     fs::create_directories(library());
     const fs::path elsewhere = m_root.path() / "notes.txt";
@@ -141,7 +143,7 @@ TEST_F(LibraryLockTest, ALinkInPlaceOfTheLockFileIsReplacedAndItsTargetLeftAlone
     fs::create_symlink(elsewhere, library() / ".lock");
 
     {
-        const std::optional<LibraryLock> lock = LibraryLock::tryAcquire(library());
+        const std::optional<FileLock> lock = FileLock::tryAcquire(library(), kLockFile);
         EXPECT_TRUE(lock);
     }
 
@@ -152,20 +154,20 @@ TEST_F(LibraryLockTest, ALinkInPlaceOfTheLockFileIsReplacedAndItsTargetLeftAlone
 
 // A lock another holds is told apart from a lock file that cannot be made,
 // so the reader is not told of a second copy that does not exist.
-TEST_F(LibraryLockTest, SaysWhetherAnotherHoldsTheLock)
+TEST_F(FileLockTest, SaysWhetherAnotherHoldsTheLock)
 {
     bool heldByAnother = true;
     {
-        const std::optional<LibraryLock> first = LibraryLock::tryAcquire(library(), heldByAnother);
+        const std::optional<FileLock> first = FileLock::tryAcquire(library(), kLockFile, &heldByAnother);
         ASSERT_TRUE(first);
         EXPECT_FALSE(heldByAnother);
-        EXPECT_FALSE(LibraryLock::tryAcquire(library(), heldByAnother));
+        EXPECT_FALSE(FileLock::tryAcquire(library(), kLockFile, &heldByAnother));
         EXPECT_TRUE(heldByAnother);
     }
 
     fs::remove(library() / ".lock");
     fs::create_directory(library() / ".lock");
-    EXPECT_FALSE(LibraryLock::tryAcquire(library(), heldByAnother));
+    EXPECT_FALSE(FileLock::tryAcquire(library(), kLockFile, &heldByAnother));
     EXPECT_FALSE(heldByAnother);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 
 #include <string>
 #include <vector>

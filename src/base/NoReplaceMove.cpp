@@ -1,6 +1,6 @@
-#include "library/NoReplaceMove.h"
+#include "base/NoReplaceMove.h"
 
-#include "net/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 
 #include <array>
 #include <cerrno>

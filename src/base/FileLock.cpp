@@ -1,4 +1,4 @@
-#include "library/LibraryLock.h"
+#include "base/FileLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,40 +32,28 @@ FileDescriptor openLockFile(int folder, const std::string& name)
     return file;
 }
 
+void tellHeld(bool* heldByAnother, bool held)
+{
+    if (heldByAnother)
+        *heldByAnother = held;
+}
+
 } // namespace
 
-std::optional<LibraryLock> LibraryLock::tryAcquire(const std::filesystem::path& libraryFolder)
+std::optional<FileLock> FileLock::tryAcquire(const std::filesystem::path& folder, std::string_view fileName,
+                                             bool* heldByAnother)
 {
-    return tryAcquireIn(libraryFolder, kLockFileName);
-}
-
-std::optional<LibraryLock> LibraryLock::tryAcquire(const std::filesystem::path& libraryFolder,
-                                                   bool& heldByAnother)
-{
-    return tryAcquireIn(libraryFolder, kLockFileName, heldByAnother);
-}
-
-std::optional<LibraryLock> LibraryLock::tryAcquireIn(const std::filesystem::path& folder,
-                                                     std::string_view lockFileName)
-{
-    bool heldByAnother = false;
-    return tryAcquireIn(folder, lockFileName, heldByAnother);
-}
-
-std::optional<LibraryLock> LibraryLock::tryAcquireIn(const std::filesystem::path& folder,
-                                                     std::string_view lockFileName, bool& heldByAnother)
-{
-    heldByAnother = false;
+    tellHeld(heldByAnother, false);
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return std::nullopt;
-    FileDescriptor file = openLockFile(dir.get(), std::string(lockFileName));
+    FileDescriptor file = openLockFile(dir.get(), std::string(fileName));
     if (!file.valid())
         return std::nullopt;
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        heldByAnother = errno == EWOULDBLOCK;
+        tellHeld(heldByAnother, errno == EWOULDBLOCK);
         return std::nullopt;
     }
     struct stat info
@@ -74,31 +62,30 @@ std::optional<LibraryLock> LibraryLock::tryAcquireIn(const std::filesystem::path
     const bool marked = ::fstat(file.get(), &info) == 0 && info.st_size > 0;
     // Best effort: without the mark only the clean-up after a kill is lost.
     [[maybe_unused]] const ssize_t written = ::pwrite(file.get(), kHeldMark.data(), kHeldMark.size(), 0);
-    return LibraryLock(std::move(file), true, marked);
+    return FileLock(std::move(file), true, marked);
 }
 
-std::optional<LibraryLock> LibraryLock::tryAcquireFolder(const std::filesystem::path& folder,
-                                                         bool& heldByAnother)
+std::optional<FileLock> FileLock::tryAcquireFolder(const std::filesystem::path& folder, bool* heldByAnother)
 {
-    heldByAnother = false;
+    tellHeld(heldByAnother, false);
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return std::nullopt;
     if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
-        heldByAnother = errno == EWOULDBLOCK;
+        tellHeld(heldByAnother, errno == EWOULDBLOCK);
         return std::nullopt;
     }
-    return LibraryLock(std::move(dir), false, false);
+    return FileLock(std::move(dir), false, false);
 }
 
-LibraryLock::LibraryLock(FileDescriptor file, bool marked, bool previousHolderWasKilled)
+FileLock::FileLock(FileDescriptor file, bool marked, bool previousHolderWasKilled)
     : m_file(std::move(file))
     , m_marked(marked)
     , m_previousHolderWasKilled(previousHolderWasKilled)
 {
 }
 
-LibraryLock& LibraryLock::operator=(LibraryLock&& other) noexcept
+FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
     if (this != &other) {
         release();
@@ -109,12 +96,12 @@ LibraryLock& LibraryLock::operator=(LibraryLock&& other) noexcept
     return *this;
 }
 
-LibraryLock::~LibraryLock()
+FileLock::~FileLock()
 {
     release();
 }
 
-void LibraryLock::release() noexcept
+void FileLock::release() noexcept
 {
     if (!m_file.valid())
         return;

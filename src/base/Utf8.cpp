@@ -1,4 +1,4 @@
-#include "grid/Utf8.h"
+#include "base/Utf8.h"
 
 namespace yomikura::utf8 {
 

@@ -1,4 +1,4 @@
-#include "library/NoReplaceMove.h"
+#include "base/NoReplaceMove.h"
 
 #include "../catalogue/TempFolder.h"
 
